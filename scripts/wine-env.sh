@@ -1,0 +1,50 @@
+# Sourced: prepares a private Wine environment for one build tree and starts what it needs.
+#   source scripts/wine-env.sh BUILD_DIR     then run Wine programs / ctest;   wine-env-stop   when done.
+# The prefix lives in BUILD_DIR/wineprefix (created once, 64-bit, so 32- and 64-bit programs run). A virtual X
+# display is started only when none is reachable; wine-env-stop stops only what this script started.
+
+_we_build=$(cd "${1:?usage: source wine-env.sh BUILD_DIR}" && pwd)
+export WINEPREFIX="$_we_build/wineprefix"
+export WINEARCH=win64
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree,mshtml="
+# wineboot links the prefix's Desktop and Documents into $HOME, and the shell's recycle bin is the XDG trash.
+export HOME="$_we_build/winehome"
+export XDG_DATA_HOME="$HOME/.local/share"
+export XDG_RUNTIME_DIR="$_we_build/winehome/run"
+mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+_we_xvfb_pid=
+
+_we_display_ok() { [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; }
+
+if ! _we_display_ok; then
+  for _we_n in $(seq 91 140); do
+    [ -e "/tmp/.X${_we_n}-lock" ] || [ -e "/tmp/.X11-unix/X${_we_n}" ] && continue
+    Xvfb ":$_we_n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    _we_xvfb_pid=$!
+    export DISPLAY=":$_we_n"
+    for _we_i in $(seq 1 50); do _we_display_ok && break; sleep 0.1; done
+    _we_display_ok && break
+    kill "$_we_xvfb_pid" 2>/dev/null; _we_xvfb_pid=
+  done
+  _we_display_ok || echo "wine-env: no X display could be started" >&2
+fi
+
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  echo "wine-env: creating Wine prefix $WINEPREFIX" >&2
+  wineboot -i >/dev/null 2>&1
+  wineserver -w
+fi
+# Start the server and services before any test runner: Wine's background processes must not inherit its pipes.
+wineserver -p </dev/null >/dev/null 2>&1
+wine wineboot </dev/null >/dev/null 2>&1
+
+wine-env-stop() {
+  wineserver -k >/dev/null 2>&1
+  if [ -n "$_we_xvfb_pid" ]; then
+    kill "$_we_xvfb_pid" 2>/dev/null
+    wait "$_we_xvfb_pid" 2>/dev/null
+    _we_xvfb_pid=
+  fi
+}
