@@ -1,0 +1,168 @@
+// RAII holders for kernel handles, loaded modules, COM interface pointers and shell/COM task memory.
+#pragma once
+
+#include <windows.h>
+#include <objbase.h>
+
+#include <utility>
+
+// Owns a kernel handle (event, mutex, semaphore, thread, file) and closes it with CloseHandle. Both null and
+// INVALID_HANDLE_VALUE count as empty, since CreateFile reports failure with the latter.
+class UniqueHandle {
+public:
+    UniqueHandle() = default;
+    explicit UniqueHandle(HANDLE handle) : handle_(handle) {}
+    ~UniqueHandle() { Reset(); }
+    UniqueHandle(UniqueHandle&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
+    UniqueHandle& operator=(UniqueHandle&& other) noexcept {
+        if (this != &other) Reset(std::exchange(other.handle_, nullptr));
+        return *this;
+    }
+    UniqueHandle(const UniqueHandle&) = delete;
+    UniqueHandle& operator=(const UniqueHandle&) = delete;
+
+    HANDLE get() const { return handle_; }
+    bool valid() const { return handle_ != nullptr && handle_ != INVALID_HANDLE_VALUE; }
+    explicit operator bool() const { return valid(); }
+    void Reset(HANDLE handle = nullptr) {
+        if (valid()) CloseHandle(handle_);
+        handle_ = handle;
+    }
+    HANDLE Release() { return std::exchange(handle_, nullptr); }
+
+private:
+    HANDLE handle_ = nullptr;
+};
+
+// Owns a module from LoadLibrary/LoadLibraryEx and frees it with FreeLibrary.
+class ModuleHandle {
+public:
+    ModuleHandle() = default;
+    explicit ModuleHandle(HMODULE module) : module_(module) {}
+    ~ModuleHandle() { Reset(); }
+    ModuleHandle(ModuleHandle&& other) noexcept : module_(std::exchange(other.module_, nullptr)) {}
+    ModuleHandle& operator=(ModuleHandle&& other) noexcept {
+        if (this != &other) Reset(std::exchange(other.module_, nullptr));
+        return *this;
+    }
+    ModuleHandle(const ModuleHandle&) = delete;
+    ModuleHandle& operator=(const ModuleHandle&) = delete;
+
+    HMODULE get() const { return module_; }
+    explicit operator bool() const { return module_ != nullptr; }
+    void Reset(HMODULE module = nullptr) {
+        if (module_) FreeLibrary(module_);
+        module_ = module;
+    }
+    HMODULE Release() { return std::exchange(module_, nullptr); }
+
+private:
+    HMODULE module_ = nullptr;
+};
+
+// Owns one reference to a COM interface and releases it.
+template <class T> class ComPtr {
+public:
+    ComPtr() = default;
+    // Takes over a reference the caller already holds.
+    explicit ComPtr(T* pointer) : pointer_(pointer) {}
+    ~ComPtr() { Reset(); }
+    ComPtr(const ComPtr& other) : pointer_(other.pointer_) {
+        if (pointer_) pointer_->AddRef();
+    }
+    ComPtr& operator=(const ComPtr& other) {
+        if (this != &other) {
+            if (other.pointer_) other.pointer_->AddRef();
+            Reset(other.pointer_);
+        }
+        return *this;
+    }
+    ComPtr(ComPtr&& other) noexcept : pointer_(std::exchange(other.pointer_, nullptr)) {}
+    ComPtr& operator=(ComPtr&& other) noexcept {
+        if (this != &other) Reset(std::exchange(other.pointer_, nullptr));
+        return *this;
+    }
+
+    T* get() const { return pointer_; }
+    T* operator->() const { return pointer_; }
+    explicit operator bool() const { return pointer_ != nullptr; }
+    // Releases the current interface and gives the address for a function that returns a new reference.
+    T** Put() {
+        Reset();
+        return &pointer_;
+    }
+    void Reset(T* pointer = nullptr) {
+        if (pointer_) pointer_->Release();
+        pointer_ = pointer;
+    }
+    T* Detach() { return std::exchange(pointer_, nullptr); }
+
+private:
+    T* pointer_ = nullptr;
+};
+
+// Owns memory from the COM task allocator (which is also the shell allocator: item id lists, strings the shell
+// returns) and frees it with CoTaskMemFree.
+template <class T> class CoTaskMemory {
+public:
+    CoTaskMemory() = default;
+    explicit CoTaskMemory(T* pointer) : pointer_(pointer) {}
+    ~CoTaskMemory() { Reset(); }
+    CoTaskMemory(CoTaskMemory&& other) noexcept : pointer_(std::exchange(other.pointer_, nullptr)) {}
+    CoTaskMemory& operator=(CoTaskMemory&& other) noexcept {
+        if (this != &other) Reset(std::exchange(other.pointer_, nullptr));
+        return *this;
+    }
+    CoTaskMemory(const CoTaskMemory&) = delete;
+    CoTaskMemory& operator=(const CoTaskMemory&) = delete;
+
+    T* get() const { return pointer_; }
+    explicit operator bool() const { return pointer_ != nullptr; }
+    T** Put() {
+        Reset();
+        return &pointer_;
+    }
+    void Reset(T* pointer = nullptr) {
+        if (pointer_) CoTaskMemFree(pointer_);
+        pointer_ = pointer;
+    }
+    T* Release() { return std::exchange(pointer_, nullptr); }
+
+private:
+    T* pointer_ = nullptr;
+};
+
+// Owns a block from a given IMalloc (for example the one SHGetMalloc returns) and frees it through that allocator.
+template <class T> class MallocMemory {
+public:
+    MallocMemory() = default;
+    MallocMemory(IMalloc* allocator, T* pointer) : allocator_(allocator), pointer_(pointer) {
+        if (allocator_) allocator_->AddRef();
+    }
+    ~MallocMemory() { Reset(); }
+    MallocMemory(MallocMemory&& other) noexcept
+        : allocator_(std::exchange(other.allocator_, nullptr)), pointer_(std::exchange(other.pointer_, nullptr)) {}
+    MallocMemory& operator=(MallocMemory&& other) noexcept {
+        if (this != &other) {
+            Reset();
+            allocator_ = std::exchange(other.allocator_, nullptr);
+            pointer_ = std::exchange(other.pointer_, nullptr);
+        }
+        return *this;
+    }
+    MallocMemory(const MallocMemory&) = delete;
+    MallocMemory& operator=(const MallocMemory&) = delete;
+
+    T* get() const { return pointer_; }
+    explicit operator bool() const { return pointer_ != nullptr; }
+    void Reset() {
+        if (pointer_ && allocator_) allocator_->Free(pointer_);
+        if (allocator_) allocator_->Release();
+        pointer_ = nullptr;
+        allocator_ = nullptr;
+    }
+
+private:
+    IMalloc* allocator_ = nullptr;
+    T* pointer_ = nullptr;
+};

@@ -1,0 +1,135 @@
+// Loading icon files and module group icons into the temporary icon cache and an icon sink.
+#include "icons/icon_loader.h"
+
+#include "icons/ico_file.h"
+#include "icons/module_resources.h"
+#include "icons/temp_cache.h"
+#include "icons/temp_path.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+namespace {
+
+constexpr std::array<std::string_view, 5> kModuleExtensions = {"ico", "exe", "dll", "ocx", "scr"};
+
+char AsciiLower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+} // namespace
+
+IconLoader::IconLoader(LoaderKind kind, IconSink* sink, ImageTest imageTest)
+    : kind_(kind), sink_(sink), imageTest_(std::move(imageTest)), processId_(CurrentProcessId()) {}
+
+bool IconLoader::HasModuleExtension(const std::string& path) {
+    const size_t dot = path.rfind('.');
+    if (dot == std::string::npos)
+        return false;
+    std::string extension = path.substr(dot + 1);
+    std::transform(extension.begin(), extension.end(), extension.begin(), AsciiLower);
+    return std::find(kModuleExtensions.begin(), kModuleExtensions.end(), extension) != kModuleExtensions.end();
+}
+
+bool IconLoader::LoadIcoFile(const char* path) {
+    icoPath_ = path != nullptr ? path : "";
+    icoSet_.reset();
+    IconSetPtr set = ReadIconFile(icoPath_.c_str());
+    if (!set)
+        return false;
+    icoSet_ = std::move(set);
+    CacheImages(*icoSet_, icoPath_, nullptr);
+    return true;
+}
+
+bool IconLoader::LoadModuleIcons(const char* path) {
+    const std::string modulePath = path != nullptr ? path : "";
+    if (kind_ == LoaderKind::Brontel && !HasModuleExtension(modulePath))
+        return false;
+    modulePath_ = modulePath;
+    FreeGroupNames();
+    std::unique_ptr<ModuleResources> module = ModuleResources::Open(modulePath_.c_str());
+    if (!module)
+        return false;
+    if (!CollectGroupNames(*module)) {
+        FreeGroupNames();
+        return false;
+    }
+    if (groupNames_.empty())
+        return false;
+    for (const ResourceName& name : groupNames_)
+        (void)LoadGroup(module.get(), name);
+    return true;
+}
+
+bool IconLoader::LoadIconGroup(const ResourceName& name) {
+    return LoadGroup(nullptr, name);
+}
+
+bool IconLoader::CollectGroupNames(ModuleResources& module) {
+    FreeGroupNames();
+    if (!module.EnumGroupIconNames(groupNames_))
+        return false;
+    if (kind_ == LoaderKind::Brontel) {
+        groupLabels_.reserve(groupNames_.size());
+        for (const ResourceName& name : groupNames_) {
+            std::string label = name.GroupLabel();
+            if (label.size() > kMaxGroupLabel)
+                label.resize(kMaxGroupLabel);
+            groupLabels_.push_back(std::move(label));
+        }
+    }
+    return true;
+}
+
+void IconLoader::FreeGroupNames() {
+    groupNames_.clear();
+    groupLabels_.clear();
+}
+
+void IconLoader::ClearCache(bool removeFolder) {
+    ::ClearCache(processId_, tempCounter_, removeFolder);
+    tempCounter_ = 0;
+}
+
+bool IconLoader::LoadGroup(ModuleResources* module, const ResourceName& name) {
+    groupSet_.reset();
+    IconSetPtr set = module != nullptr ? ReadIconGroup(*module, modulePath_.c_str(), name)
+                                       : ReadIconGroup(modulePath_.c_str(), name);
+    if (!set)
+        return false;
+    groupSet_ = std::move(set);
+    CacheImages(*groupSet_, modulePath_, &name);
+    return true;
+}
+
+void IconLoader::CacheImages(const IconSet& set, const std::string& sourcePath, const ResourceName* resource) {
+    const uint32_t count = std::min<uint32_t>(set.count, static_cast<uint32_t>(set.images.size()));
+    for (uint32_t i = 0; i < count; ++i) {
+        const IconImageInfo& image = set.images[i];
+        if (!Accepts(image))
+            continue;
+        const std::string tempPath = GetTempIconPath(processId_, tempCounter_);
+        WriteTempIcon(&set, i, tempPath.c_str());
+        IconItem item;
+        item.tempNumber = tempCounter_;
+        item.sourcePath = sourcePath;
+        item.imageIndex = i;
+        item.hasResource = resource != nullptr;
+        if (resource != nullptr)
+            item.resource = *resource;
+        item.width = image.width;
+        item.height = image.height;
+        item.bitDepth = image.bitDepth;
+        if (sink_ != nullptr)
+            (void)sink_->AddIcon(item);
+        ++tempCounter_;
+    }
+}
+
+bool IconLoader::Accepts(const IconImageInfo& image) const {
+    if (kind_ != LoaderKind::Kestrin || !imageTest_)
+        return true;
+    return imageTest_(image.width, image.height, image.bitDepth);
+}

@@ -1,0 +1,86 @@
+// The loader state a host view owns: loads icon files and the group icons of modules, caches each image as a
+// temporary icon file and hands one item per image to an icon sink (the icon grid).
+#pragma once
+
+#include "icons/icon_item.h"
+#include "icons/icon_set.h"
+#include "icons/resource_name.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+class ModuleResources;
+
+// Brontel checks module extensions and keeps group labels; Kestrin tries any path and filters images.
+enum class LoaderKind { Brontel, Kestrin };
+
+// Decides whether an image is cached and shown; an empty test accepts every image.
+using ImageTest = std::function<bool(uint32_t width, uint32_t height, uint32_t bitDepth)>;
+
+inline constexpr size_t kMaxGroupLabel = 255;
+
+class IconLoader {
+public:
+    IconLoader(LoaderKind kind, IconSink* sink, ImageTest imageTest = {});
+    IconLoader(const IconLoader&) = delete;
+    IconLoader& operator=(const IconLoader&) = delete;
+
+    // True when the text after the last '.' of the path is ico, exe, dll, ocx or scr in any case.
+    static bool HasModuleExtension(const std::string& path);
+
+    // Reads an icon file, replacing the previous icon-file set, and caches every image (Kestrin: every accepted
+    // image). False, with nothing added, when the file cannot be read.
+    bool LoadIcoFile(const char* path);
+
+    // Opens a module and loads each of its group icons in enumeration order. False when the extension is refused
+    // (Brontel), the module cannot be opened, or it has no group icons. A group that fails to load is skipped.
+    bool LoadModuleIcons(const char* path);
+
+    // Loads one group icon of the current module, replacing the previous group set. False when it cannot be read.
+    bool LoadIconGroup(const ResourceName& name);
+
+    // Fills the group names (and, for Brontel, their labels) from an open module. False when enumeration fails.
+    bool CollectGroupNames(ModuleResources& module);
+    void FreeGroupNames();
+
+    // Deletes the temporary files 0 .. counter-1 (the host empties its grid first), optionally the folders, and
+    // restarts numbering at 0.
+    void ClearCache(bool removeFolder);
+
+    LoaderKind Kind() const { return kind_; }
+    IconSink* Sink() const { return sink_; }
+    void SetSink(IconSink* sink) { sink_ = sink; }
+    // Ignored by the Brontel form.
+    void SetImageTest(ImageTest imageTest) { imageTest_ = std::move(imageTest); }
+
+    const std::vector<ResourceName>& GroupNames() const { return groupNames_; }
+    const std::vector<std::string>& GroupLabels() const { return groupLabels_; }
+    uint32_t TempCounter() const { return tempCounter_; }
+    const std::string& ModulePath() const { return modulePath_; }
+    const std::string& IcoPath() const { return icoPath_; }
+    const IconSet* GroupSet() const { return groupSet_.get(); }
+    const IconSet* IcoSet() const { return icoSet_.get(); }
+
+    // The process whose temporary folder is used; tests stand in for other processes with it.
+    uint32_t ProcessId() const { return processId_; }
+    void SetProcessIdForTesting(uint32_t processId) { processId_ = processId; }
+
+private:
+    bool LoadGroup(ModuleResources* module, const ResourceName& name);
+    void CacheImages(const IconSet& set, const std::string& sourcePath, const ResourceName* resource);
+    bool Accepts(const IconImageInfo& image) const;
+
+    LoaderKind kind_;
+    IconSink* sink_;
+    ImageTest imageTest_;
+    IconSetPtr groupSet_;
+    IconSetPtr icoSet_;
+    std::string modulePath_;
+    std::string icoPath_;
+    uint32_t tempCounter_ = 0;
+    std::vector<ResourceName> groupNames_;
+    std::vector<std::string> groupLabels_;
+    uint32_t processId_;
+};

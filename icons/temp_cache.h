@@ -1,0 +1,29 @@
+// The temporary icon cache: each cached image is written as a one-image icon file "<n>.ico" in a folder of its
+// own process under the shared "KestrinTemp" folder of the user's temporary folder.
+#pragma once
+
+#include "icons/icon_set.h"
+
+#include <cstdint>
+#include <string>
+
+// "<temp>KestrinTemp<sep>" with the user's temporary folder; shared by every instance of both programs.
+std::string GetTempIconParentFolder();
+
+// "<temp>KestrinTemp<sep><pid><sep>", creating the shared parent and then the process's own folder each time.
+// The process id defaults to the running process; the overload lets one process act for another (tests).
+std::string GetTempIconFolder();
+std::string GetTempIconFolder(uint32_t processId);
+
+// The folder followed by "<n>.ico".
+std::string GetTempIconPath(uint32_t n);
+std::string GetTempIconPath(uint32_t processId, uint32_t n);
+
+// Writes image `index` of the set as a one-image icon file at `path`, replacing any file there. Nothing is
+// written when memory runs out; neither that nor a failed write is reported.
+void WriteTempIcon(const IconSet* set, uint32_t index, const char* path);
+
+// Deletes the temporary files 0 .. count-1. With removeFolder also removes the process's folder, then the shared
+// parent when no other process still has a folder in it.
+void ClearCache(uint32_t count, bool removeFolder);
+void ClearCache(uint32_t processId, uint32_t count, bool removeFolder);

@@ -1,0 +1,27 @@
+// The platform seam under the temporary icon cache: the temporary folder, the process id, files and folders.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#ifdef _WIN32
+inline constexpr char kTempPathSeparator = '\\';
+#else
+inline constexpr char kTempPathSeparator = '/';
+#endif
+
+// The user's temporary folder ending in a separator: GetTempPathA on Windows, $TMPDIR or /tmp elsewhere.
+// Empty when the system gives none.
+std::string UserTempFolder();
+
+// The id of the running process.
+uint32_t CurrentProcessId();
+
+// Creates one folder level; the result is not reported (the folder usually exists already).
+void MakeFolder(const std::string& path);
+
+// Deletes a file; false when it could not be deleted (missing, in use).
+bool DeleteFileAt(const std::string& path);
+
+// Removes an empty folder; false when it is missing or not empty.
+bool RemoveEmptyFolder(const std::string& path);

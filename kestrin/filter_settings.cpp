@@ -1,0 +1,95 @@
+// The file-type and image tests of Kestrin's search filters.
+#include "kestrin/filter_settings.h"
+
+#include <cctype>
+
+FilterSettings g_filterSettings;
+
+namespace {
+
+bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    }
+    return true;
+}
+
+// False when the image's size is listed and its flag is clear; unlisted sizes pass.
+bool SizeFlagAllows(const FilterSettings& s, uint32_t size) {
+    switch (size) {
+    case 8:
+        return s.size8 != 0;
+    case 16:
+        return s.size16 != 0;
+    case 24:
+        return s.size24 != 0;
+    case 32:
+        return s.size32 != 0;
+    case 48:
+        return s.size48 != 0;
+    case 64:
+        return s.size64 != 0;
+    default:
+        return true;
+    }
+}
+
+bool DepthFlagAllows(const FilterSettings& s, uint32_t depth) {
+    switch (depth) {
+    case 1:
+        return s.colors2 != 0;
+    case 4:
+        return s.colors16 != 0;
+    case 8:
+        return s.colors256 != 0;
+    case 15:
+    case 16:
+    case 24:
+    case 32:
+        return s.trueColors != 0;
+    default:
+        return true;
+    }
+}
+
+} // namespace
+
+std::string_view FileExtension(std::string_view path) {
+    const size_t dot = path.rfind('.');
+    return dot == std::string_view::npos ? path : path.substr(dot + 1);
+}
+
+bool FilterSettings::AcceptsFile(std::string_view path, int* isIconFile) const {
+    const std::string_view ext = FileExtension(path);
+    if (isIconFile != nullptr)
+        *isIconFile = EqualsIgnoreCase(ext, "ico") ? 1 : 0;
+    if (allFiles != 0) {
+        for (std::string_view wanted : g_arrExtensions) {
+            if (EqualsIgnoreCase(ext, wanted))
+                return true;
+        }
+        return false;
+    }
+    return (ico != 0 && EqualsIgnoreCase(ext, "ico")) || (exe != 0 && EqualsIgnoreCase(ext, "exe")) ||
+           (dll != 0 && EqualsIgnoreCase(ext, "dll")) || (ocx != 0 && EqualsIgnoreCase(ext, "ocx")) ||
+           (scr != 0 && EqualsIgnoreCase(ext, "scr"));
+}
+
+bool FilterSettings::AcceptsImage(uint32_t w, uint32_t h, uint32_t b) const {
+    if (allSizes == 0 && (w != h || !SizeFlagAllows(*this, w)))
+        return false;
+    if (allColors == 0 && !DepthFlagAllows(*this, b))
+        return false;
+    return true;
+}
+
+bool IsWantedFile(std::string_view path, int* isIconFile) {
+    return g_filterSettings.AcceptsFile(path, isIconFile);
+}
+
+bool IsWantedImage(uint32_t w, uint32_t h, uint32_t b) {
+    return g_filterSettings.AcceptsImage(w, h, b);
+}

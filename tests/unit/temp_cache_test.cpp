@@ -1,0 +1,130 @@
+// Tests of the temporary icon cache: folder layout per process, one-image icon files, clearing and folder removal.
+#include "icons/ico_file.h"
+#include "icons/temp_cache.h"
+#include "icons/temp_path.h"
+#include "tests/fixtures/ico_builder.h"
+#include "tests/unit/temp_env.h"
+
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class TempCacheTest : public TempEnvTest {
+protected:
+    // A three-image set: 16 x 16 x 4, 32 x 32 x 8 and a 48 x 48 PNG.
+    IconSetPtr ThreeImageSet() {
+        const auto bytes =
+            fixture::BuildIcoFile({fixture::MakeBitmapImage(16, 16, 4, 1), fixture::MakeBitmapImage(32, 32, 8, 2),
+                                   fixture::MakePngImage(48, 48, 3)});
+        return ParseIconFile(bytes);
+    }
+
+    void Touch(const fs::path& path) { ASSERT_TRUE(fixture::WriteFileBytes(path.string(), {1, 2, 3})); }
+};
+
+TEST_F(TempCacheTest, FolderIsOwnProcessFolderUnderSharedParent) {
+    const std::string own = std::to_string(CurrentProcessId());
+    const std::string expected = root_.string() + "/KestrinTemp/" + own + "/";
+    EXPECT_EQ(GetTempIconFolder(), expected);
+    EXPECT_TRUE(fs::is_directory(CacheFolder(CurrentProcessId())));
+    EXPECT_EQ(GetTempIconPath(0), expected + "0.ico");
+    EXPECT_EQ(GetTempIconPath(1234), expected + "1234.ico");
+    EXPECT_EQ(GetTempIconPath(77, 5), root_.string() + "/KestrinTemp/77/5.ico");
+    EXPECT_TRUE(fs::is_directory(CacheFolder(77)));
+
+    // A temporary folder given with its separator gets no second one.
+    setenv("TMPDIR", (root_.string() + "/").c_str(), 1);
+    EXPECT_EQ(GetTempIconFolder(), expected);
+}
+
+TEST_F(TempCacheTest, FoldersAreCreatedAgainWhenAsked) {
+    GetTempIconFolder(5);
+    fs::remove_all(CacheParent());
+    EXPECT_TRUE(fixture::WriteFileBytes(GetTempIconPath(5, 0), {1}));
+    EXPECT_TRUE(fs::exists(CacheFolder(5) / "0.ico"));
+}
+
+TEST_F(TempCacheTest, WritesEachImageAsOneImageIconFile) {
+    IconSetPtr set = ThreeImageSet();
+    ASSERT_TRUE(set);
+    SetIconPath(set->modulePath, "C:\\some\\module.dll");
+    for (uint32_t i = 0; i < set->count; ++i) {
+        const std::string path = GetTempIconPath(i);
+        WriteTempIcon(set.get(), i, path.c_str());
+        const auto bytes = fixture::ReadFileBytes(path);
+        ASSERT_EQ(bytes.size(), 6u + 16 + set->images[i].byteCount) << i;
+        EXPECT_EQ(bytes[2], 1) << "type";
+        EXPECT_EQ(bytes[4], 1) << "count";
+        IconSetPtr back = ReadIconFile(path.c_str());
+        ASSERT_TRUE(back) << i;
+        ASSERT_EQ(back->count, 1u);
+        EXPECT_TRUE(SameImage(back->images[0], set->images[i])) << i;
+    }
+}
+
+TEST_F(TempCacheTest, WritingReplacesAnOlderFile) {
+    IconSetPtr set = ThreeImageSet();
+    ASSERT_TRUE(set);
+    const std::string path = GetTempIconPath(0);
+    WriteTempIcon(set.get(), 1, path.c_str());
+    WriteTempIcon(set.get(), 0, path.c_str());
+    IconSetPtr back = ReadIconFile(path.c_str());
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(SameImage(back->images[0], set->images[0]));
+}
+
+TEST_F(TempCacheTest, NothingIsWrittenForAMissingImageOrSet) {
+    IconSetPtr set = ThreeImageSet();
+    ASSERT_TRUE(set);
+    const std::string path = GetTempIconPath(0);
+    WriteTempIcon(set.get(), 3, path.c_str());
+    WriteTempIcon(nullptr, 0, path.c_str());
+    EXPECT_FALSE(fs::exists(path));
+    // An unwritable target is silent.
+    WriteTempIcon(set.get(), 0, (root_.string() + "/missing/folder/0.ico").c_str());
+}
+
+TEST_F(TempCacheTest, ClearDeletesTheNumberedFilesOnly) {
+    const uint32_t pid = CurrentProcessId();
+    for (uint32_t n = 0; n < 4; ++n)
+        Touch(GetTempIconPath(n));
+    Touch(CacheFolder(pid) / "keep.txt");
+    ClearCache(3, false);
+    EXPECT_FALSE(fs::exists(CacheFolder(pid) / "0.ico"));
+    EXPECT_FALSE(fs::exists(CacheFolder(pid) / "2.ico"));
+    EXPECT_TRUE(fs::exists(CacheFolder(pid) / "3.ico"));
+    EXPECT_TRUE(fs::exists(CacheFolder(pid) / "keep.txt"));
+    // Deleting files that are gone is harmless.
+    ClearCache(3, false);
+    EXPECT_TRUE(fs::is_directory(CacheFolder(pid)));
+}
+
+TEST_F(TempCacheTest, FolderRemovalLeavesAnotherProcessAlone) {
+    const uint32_t pid = CurrentProcessId();
+    const uint32_t sibling = pid + 1;
+    for (uint32_t n = 0; n < 2; ++n)
+        Touch(GetTempIconPath(n));
+    Touch(GetTempIconPath(sibling, 0));
+
+    ClearCache(2, true);
+    EXPECT_FALSE(fs::exists(CacheFolder(pid)));
+    EXPECT_TRUE(fs::exists(CacheFolder(sibling) / "0.ico"));
+    EXPECT_TRUE(fs::is_directory(CacheParent()));
+
+    // The last process to leave removes the shared parent.
+    ClearCache(sibling, 1, true);
+    EXPECT_FALSE(fs::exists(CacheParent()));
+    EXPECT_TRUE(fs::is_directory(root_));
+}
+
+TEST_F(TempCacheTest, FolderRemovalKeepsAFolderWithFilesLeft) {
+    const uint32_t pid = CurrentProcessId();
+    for (uint32_t n = 0; n < 3; ++n)
+        Touch(GetTempIconPath(n));
+    ClearCache(2, true);
+    EXPECT_TRUE(fs::exists(CacheFolder(pid) / "2.ico"));
+}
+
+} // namespace

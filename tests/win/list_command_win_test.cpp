@@ -1,0 +1,130 @@
+// `icontool list` through the Win32 walk (FindFirstFileA, volume serial + file index): paths joined with '\',
+// sorted entries, upper-case extensions, folder links that lead back up the path not entered.
+#include "tools/list_command.h"
+
+#include "tests/fixtures/ico_builder.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kFixtures = ICONS_FIXTURE_DIR;
+
+struct ListResult {
+    int status = -1;
+    std::vector<std::string> out;
+    std::vector<std::string> err;
+};
+
+std::vector<std::string> ReadLines(std::FILE* file) {
+    std::rewind(file);
+    std::string text;
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+        lines.push_back(text.substr(start, end - start));
+    }
+    return lines;
+}
+
+class ListWinTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char temp[MAX_PATH];
+        ASSERT_GT(GetTempPathA(MAX_PATH, temp), 0u);
+        root_ = std::string(temp) + "icontool_win_" + std::to_string(GetCurrentProcessId());
+        ASSERT_TRUE(CreateDirectoryA(root_.c_str(), nullptr));
+        ASSERT_TRUE(CreateDirectoryA((root_ + "\\sub").c_str(), nullptr));
+        aIco_ = fixture::BuildIcoFile({fixture::MakeBitmapImage(16, 16, 4)});
+        ASSERT_TRUE(fixture::WriteFileBytes(root_ + "\\a.ico", aIco_));
+        ASSERT_TRUE(fixture::WriteFileBytes(root_ + "\\sub\\UP.ICO", aIco_));
+        ASSERT_TRUE(fixture::WriteFileBytes(root_ + "\\sub\\Lib.DLL", fixture::ReadFileBytes(kFixtures + "icons32.dll")));
+        ASSERT_TRUE(fixture::WriteFileBytes(root_ + "\\noext", aIco_));
+        const std::string text = "not a module";
+        ASSERT_TRUE(fixture::WriteFileBytes(root_ + "\\z.scr", std::vector<uint8_t>(text.begin(), text.end())));
+    }
+    void TearDown() override {
+        if (!RemoveDirectoryA((root_ + "\\sub\\up").c_str())) DeleteFileA((root_ + "\\sub\\up").c_str());
+        for (const char* name : {"\\sub\\UP.ICO", "\\sub\\Lib.DLL", "\\a.ico", "\\noext", "\\z.scr"}) {
+            DeleteFileA((root_ + name).c_str());
+        }
+        RemoveDirectoryA((root_ + "\\sub").c_str());
+        RemoveDirectoryA(root_.c_str());
+    }
+
+    ListResult List(const std::vector<std::string>& paths) {
+        ListResult result;
+        const std::string outPath = root_ + ".out";
+        const std::string errPath = root_ + ".err";
+        std::FILE* out = std::fopen(outPath.c_str(), "w+b");
+        std::FILE* err = std::fopen(errPath.c_str(), "w+b");
+        if (out && err) {
+            result.status = RunListCommand(paths, out, err);
+            result.out = ReadLines(out);
+            result.err = ReadLines(err);
+        }
+        if (out) std::fclose(out);
+        if (err) std::fclose(err);
+        DeleteFileA(outPath.c_str());
+        DeleteFileA(errPath.c_str());
+        return result;
+    }
+
+    std::vector<std::string> ExpectedLines() {
+        const std::string aLine = "\t-\t0\t16\t16\t4\t296\tbmp";
+        std::vector<std::string> lines = {root_ + "\\a.ico" + aLine};
+        for (const std::string& line : List({kFixtures + "icons32.dll"}).out) {
+            lines.push_back(root_ + "\\sub\\Lib.DLL" + line.substr(line.find('\t')));
+        }
+        lines.push_back(root_ + "\\sub\\UP.ICO" + aLine);
+        return lines;
+    }
+
+    std::string root_;
+    std::vector<uint8_t> aIco_;
+};
+
+TEST_F(ListWinTest, WalkJoinsWithBackslashInSortedOrder) {
+    const std::vector<std::string> expected = ExpectedLines();
+    ASSERT_EQ(expected.size(), 1u + 14u + 1u);
+    const ListResult result = List({root_});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, expected);
+    EXPECT_EQ(result.err, std::vector<std::string>{"icontool: " + root_ + "\\z.scr: not a module"});
+
+    // A trailing separator is not doubled.
+    EXPECT_EQ(List({root_ + "\\"}).out, expected);
+}
+
+TEST_F(ListWinTest, FolderLinkBackUpThePathIsNotEntered) {
+    if (!CreateSymbolicLinkA((root_ + "\\sub\\up").c_str(), root_.c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY)) {
+        GTEST_SKIP() << "no folder links here (error " << GetLastError() << ")";
+    }
+    // Wine lists links to folders only with HKCU\Software\Wine ShowDirSymlinks=Y.
+    WIN32_FIND_DATAA data;
+    HANDLE find = FindFirstFileA((root_ + "\\sub\\up").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) GTEST_SKIP() << "folder links are not listed here";
+    FindClose(find);
+    const ListResult result = List({root_});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, ExpectedLines());
+}
+
+TEST_F(ListWinTest, MissingPathIsNamed) {
+    const std::string missing = root_ + "\\missing.dll";
+    const ListResult result = List({missing});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_TRUE(result.out.empty());
+    EXPECT_EQ(result.err, std::vector<std::string>{"icontool: " + missing + ": no such file"});
+}
+
+} // namespace

@@ -1,0 +1,236 @@
+// Windows tests of the temporary icon cache and the loaders through the Win32 calls: GetTempPathA, folders and
+// files, a file held open while the cache is cleared, and loading real modules with LoadLibraryExA.
+#include "icons/ico_file.h"
+#include "icons/icon_loader.h"
+#include "icons/module_resources.h"
+#include "icons/temp_cache.h"
+#include "tests/fixtures/ico_builder.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class RecordingSink : public IconSink {
+public:
+    uint32_t AddIcon(const IconItem& item) override {
+        items.push_back(item);
+        return static_cast<uint32_t>(items.size() - 1);
+    }
+    std::vector<IconItem> items;
+};
+
+std::string SystemTempPath() {
+    char buffer[MAX_PATH] = {};
+    const DWORD length = GetTempPathA(MAX_PATH, buffer);
+    return length > 0 && length < MAX_PATH ? std::string(buffer, length) : std::string();
+}
+
+bool IsFolder(const std::string& path) {
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool IsFile(const std::string& path) {
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+std::string Pid(uint32_t processId) {
+    return std::to_string(processId);
+}
+
+// Points TMP and TEMP at a private folder under the system's temporary folder while a test runs, so the shared
+// parent is this test's alone.
+class TempCacheWinTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        systemTemp_ = SystemTempPath();
+        ASSERT_FALSE(systemTemp_.empty());
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        private_ = systemTemp_ + "temp_cache_win_test_" + Pid(GetCurrentProcessId()) + "_" + info->name() + "\\";
+        ASSERT_TRUE(CreateDirectoryA(private_.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+        SaveVariable("TMP", savedTmp_, hadTmp_);
+        SaveVariable("TEMP", savedTemp_, hadTemp_);
+        SetEnvironmentVariableA("TMP", private_.c_str());
+        SetEnvironmentVariableA("TEMP", private_.c_str());
+    }
+
+    void TearDown() override {
+        SetEnvironmentVariableA("TMP", hadTmp_ ? savedTmp_.c_str() : nullptr);
+        SetEnvironmentVariableA("TEMP", hadTemp_ ? savedTemp_.c_str() : nullptr);
+        RemoveTree(private_);
+    }
+
+    std::string Parent() const { return private_ + "KestrinTemp\\"; }
+    std::string Own(uint32_t processId) const { return Parent() + Pid(processId) + "\\"; }
+
+    std::string WriteIco(const char* name, const std::vector<std::vector<uint8_t>>& images) {
+        const std::string path = private_ + name;
+        EXPECT_TRUE(fixture::WriteFileBytes(path, fixture::BuildIcoFile(images)));
+        return path;
+    }
+
+    std::string private_;
+
+private:
+    static void SaveVariable(const char* name, std::string& value, bool& present) {
+        char buffer[32768];
+        const DWORD length = GetEnvironmentVariableA(name, buffer, sizeof buffer);
+        present = length > 0 && length < sizeof buffer;
+        value = present ? std::string(buffer, length) : std::string();
+    }
+
+    static void RemoveTree(const std::string& folder) {
+        WIN32_FIND_DATAA data;
+        HANDLE find = FindFirstFileA((folder + "*").c_str(), &data);
+        if (find != INVALID_HANDLE_VALUE) {
+            do {
+                const std::string name = data.cFileName;
+                if (name == "." || name == "..")
+                    continue;
+                if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                    RemoveTree(folder + name + "\\");
+                else
+                    DeleteFileA((folder + name).c_str());
+            } while (FindNextFileA(find, &data));
+            FindClose(find);
+        }
+        RemoveDirectoryA(folder.c_str());
+    }
+
+    std::string systemTemp_;
+    std::string savedTmp_, savedTemp_;
+    bool hadTmp_ = false, hadTemp_ = false;
+};
+
+TEST_F(TempCacheWinTest, FolderIsUnderTheTempPathPerProcess) {
+    const std::string temp = SystemTempPath();
+    EXPECT_EQ(temp, private_);
+    const std::string expected = temp + "KestrinTemp\\" + Pid(GetCurrentProcessId()) + "\\";
+    EXPECT_EQ(GetTempIconFolder(), expected);
+    EXPECT_TRUE(IsFolder(expected));
+    EXPECT_EQ(GetTempIconPath(12), expected + "12.ico");
+    EXPECT_EQ(GetTempIconPath(4321, 0), temp + "KestrinTemp\\4321\\0.ico");
+    EXPECT_TRUE(IsFolder(Own(4321)));
+}
+
+TEST_F(TempCacheWinTest, CachedFilesAreIconsTheSystemLoads) {
+    const std::string ico =
+        WriteIco("three.ico", {fixture::MakeBitmapImage(16, 16, 4, 1), fixture::MakeBitmapImage(32, 32, 32, 2),
+                               fixture::MakePngImage(48, 48, 3)});
+    IconSetPtr set = ReadIconFile(ico.c_str());
+    ASSERT_TRUE(set);
+    for (uint32_t i = 0; i < set->count; ++i) {
+        const std::string path = GetTempIconPath(i);
+        WriteTempIcon(set.get(), i, path.c_str());
+        ASSERT_TRUE(IsFile(path)) << path;
+        const int size = static_cast<int>(set->images[i].width);
+        HANDLE icon = LoadImageA(nullptr, path.c_str(), IMAGE_ICON, size, size, LR_LOADFROMFILE);
+        EXPECT_NE(icon, nullptr) << path;
+        if (icon != nullptr)
+            DestroyIcon(static_cast<HICON>(icon));
+    }
+}
+
+TEST_F(TempCacheWinTest, ClearingLeavesOtherProcessesAndOpenFiles) {
+    const uint32_t pid = GetCurrentProcessId();
+    const uint32_t sibling = pid + 4;
+    for (uint32_t n = 0; n < 3; ++n)
+        ASSERT_TRUE(fixture::WriteFileBytes(GetTempIconPath(n), {1, 2, 3}));
+    ASSERT_TRUE(fixture::WriteFileBytes(GetTempIconPath(sibling, 0), {4}));
+
+    // A file held open without delete sharing cannot be deleted; the rest still go and nothing fails loudly.
+    HANDLE held = CreateFileA(GetTempIconPath(1).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    ClearCache(3, true);
+    EXPECT_FALSE(IsFile(Own(pid) + "0.ico"));
+    EXPECT_TRUE(IsFile(Own(pid) + "1.ico"));
+    EXPECT_FALSE(IsFile(Own(pid) + "2.ico"));
+    EXPECT_TRUE(IsFolder(Own(pid)));
+    CloseHandle(held);
+
+    ClearCache(3, true);
+    EXPECT_FALSE(IsFolder(Own(pid)));
+    EXPECT_TRUE(IsFile(Own(sibling) + "0.ico"));
+    EXPECT_TRUE(IsFolder(Parent()));
+
+    ClearCache(sibling, 1, true);
+    EXPECT_FALSE(IsFolder(Parent()));
+    EXPECT_TRUE(IsFolder(private_));
+}
+
+TEST_F(TempCacheWinTest, LoadsFixtureModuleAndClears) {
+    RecordingSink sink;
+    IconLoader loader(LoaderKind::Brontel, &sink);
+    const std::string ico = WriteIco("one.ico", {fixture::MakeBitmapImage(24, 24, 8, 5)});
+    ASSERT_TRUE(loader.LoadIcoFile(ico.c_str()));
+    // Upper-case extension, read through LoadLibraryExA as a data file.
+    const std::string module = private_ + "ICONS32.DLL";
+    ASSERT_TRUE(CopyFileA((std::string(ICONS_FIXTURE_DIR) + "icons32.dll").c_str(), module.c_str(), FALSE));
+    ASSERT_TRUE(loader.LoadModuleIcons(module.c_str()));
+
+    const std::vector<std::string> labels = {"Icon [APPICON]", "Icon [MAINICON]", "Icon [1]", "Icon [2]", "Icon [10]"};
+    EXPECT_EQ(loader.GroupLabels(), labels);
+    ASSERT_EQ(sink.items.size(), 15u);
+    EXPECT_FALSE(sink.items[0].hasResource);
+    EXPECT_EQ(sink.items[1].resource, ResourceName::Text("APPICON"));
+    EXPECT_EQ(sink.items[3].resource, ResourceName::Text("MAINICON"));
+    EXPECT_EQ(sink.items[14].resource, ResourceName::Id(10));
+    EXPECT_EQ(sink.items[14].imageIndex, 2u);
+    for (uint32_t n = 0; n < sink.items.size(); ++n) {
+        EXPECT_EQ(sink.items[n].tempNumber, n);
+        EXPECT_TRUE(IsFile(GetTempIconPath(n))) << n;
+    }
+
+    // The Brontel form refuses other extensions before LoadLibraryExA sees them.
+    const std::string renamed = private_ + "icons32.txt";
+    ASSERT_TRUE(CopyFileA(module.c_str(), renamed.c_str(), FALSE));
+    EXPECT_FALSE(loader.LoadModuleIcons(renamed.c_str()));
+    IconLoader kestrin(LoaderKind::Kestrin, &sink);
+    kestrin.SetProcessIdForTesting(GetCurrentProcessId() + 8);
+    EXPECT_TRUE(kestrin.LoadModuleIcons(renamed.c_str()));
+    EXPECT_EQ(sink.items.size(), 29u);
+
+    loader.ClearCache(true);
+    EXPECT_EQ(loader.TempCounter(), 0u);
+    EXPECT_FALSE(IsFolder(Own(GetCurrentProcessId())));
+    EXPECT_TRUE(IsFolder(Parent()));
+    kestrin.ClearCache(true);
+    EXPECT_FALSE(IsFolder(Parent()));
+}
+
+TEST_F(TempCacheWinTest, LoadsASystemModule) {
+    const std::string system = "C:\\windows\\system32\\notepad.exe";
+    std::unique_ptr<ModuleResources> module = ModuleResources::Open(system.c_str());
+    ASSERT_TRUE(module);
+    std::vector<ResourceName> names;
+    ASSERT_TRUE(module->EnumGroupIconNames(names));
+    size_t expected = 0;
+    for (const ResourceName& name : names) {
+        IconSetPtr set = ReadIconGroup(*module, system.c_str(), name);
+        if (set)
+            expected += set->count;
+    }
+    ASSERT_GT(expected, 0u);
+
+    RecordingSink sink;
+    IconLoader loader(LoaderKind::Brontel, &sink);
+    ASSERT_TRUE(loader.LoadModuleIcons(system.c_str()));
+    EXPECT_EQ(loader.GroupNames(), names);
+    ASSERT_EQ(sink.items.size(), expected);
+    EXPECT_EQ(loader.TempCounter(), expected);
+    const IconItem& last = sink.items.back();
+    IconSetPtr cached = ReadIconFile(GetTempIconPath(last.tempNumber).c_str());
+    ASSERT_TRUE(cached);
+    EXPECT_EQ(cached->images[0].width, last.width);
+    EXPECT_EQ(cached->images[0].bitDepth, last.bitDepth);
+    loader.ClearCache(true);
+    EXPECT_FALSE(IsFolder(Parent()));
+}
+
+} // namespace
