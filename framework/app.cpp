@@ -23,23 +23,26 @@ bool IsIdleMessage(const MSG& msg) {
            msg.message != WM_NCMOUSEMOVE;
 }
 
-std::string ModuleBaseName() {
+} // namespace
+
+std::string GetExecutableBaseName() {
     char path[MAX_PATH] = {};
     const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
     std::string name(path, length < MAX_PATH ? length : 0);
     const size_t slash = name.find_last_of("\\/:");
-    if (slash != std::string::npos) name.erase(0, slash + 1);
+    if (slash != std::string::npos)
+        name.erase(0, slash + 1);
     const size_t dot = name.rfind('.');
-    if (dot != std::string::npos) name.erase(dot);
+    if (dot != std::string::npos)
+        name.erase(dot);
     return name;
 }
-
-} // namespace
 
 CommandLineInfo ParseCommandLineArgs(const std::vector<std::string>& args) {
     CommandLineInfo info;
     for (const std::string& arg : args) {
-        if (!arg.empty() && (arg[0] == '/' || arg[0] == '-')) continue;
+        if (!arg.empty() && (arg[0] == '/' || arg[0] == '-'))
+            continue;
         if (info.fileName.empty() && !arg.empty()) {
             info.fileName = arg;
             info.shellCommand = CommandLineInfo::Shell::kFileOpen;
@@ -49,21 +52,28 @@ CommandLineInfo ParseCommandLineArgs(const std::vector<std::string>& args) {
 }
 
 App::App() {
-    if (!g_theApp) g_theApp = this;
-    exeName_ = ModuleBaseName();
+    if (!g_theApp)
+        g_theApp = this;
+    exeName_ = GetExecutableBaseName();
     appTitle_ = LoadResourceString(AFX_IDS_APP_TITLE);
-    if (appTitle_.empty()) appTitle_ = exeName_;
+    if (appTitle_.empty())
+        appTitle_ = exeName_;
 }
 
 App::~App() {
     // The template (with its frame and document) goes while the application object is still reachable.
     docTemplate_.reset();
-    if (g_theApp == this) g_theApp = nullptr;
+    if (g_theApp == this)
+        g_theApp = nullptr;
 }
 
-App* App::Get() { return g_theApp; }
+App* App::Get() {
+    return g_theApp;
+}
 
-HWND App::GetMainWindow() const { return mainFrame_ ? mainFrame_->hwnd() : nullptr; }
+HWND App::GetMainWindow() const {
+    return mainFrame_ ? mainFrame_->hwnd() : nullptr;
+}
 
 int App::Main(int showCommand) {
     showCommand_ = showCommand;
@@ -86,11 +96,13 @@ int App::Run() {
     for (;;) {
         MSG peek{};
         while (idle && !PeekMessageA(&peek, nullptr, 0, 0, PM_NOREMOVE)) {
-            if (!OnIdle(idleCount++)) idle = false;
+            if (!OnIdle(idleCount++))
+                idle = false;
         }
         MSG msg{};
         const BOOL got = GetMessageA(&msg, nullptr, 0, 0);
-        if (got == 0 || got == -1) return got == 0 ? static_cast<int>(msg.wParam) : -1;
+        if (got == 0 || got == -1)
+            return got == 0 ? static_cast<int>(msg.wParam) : -1;
         if (!RouteMessage(msg)) {
             TranslateMessage(&msg);
             DispatchMessageA(&msg);
@@ -105,7 +117,8 @@ int App::Run() {
 bool App::PumpMessage() {
     MSG msg{};
     const BOOL got = GetMessageA(&msg, nullptr, 0, 0);
-    if (got == 0 || got == -1) return false;
+    if (got == 0 || got == -1)
+        return false;
     if (!RouteMessage(msg)) {
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
@@ -115,25 +128,32 @@ bool App::PumpMessage() {
 
 bool App::RouteMessage(MSG& msg) {
     for (HWND h = msg.hwnd; h; h = GetParent(h)) {
-        if (auto* filter = dynamic_cast<MessageFilter*>(Window::FromHandle(h)); filter && filter->PreTranslateMessage(msg))
+        if (auto* filter = dynamic_cast<MessageFilter*>(Window::FromHandle(h));
+            filter && filter->PreTranslateMessage(msg))
             return true;
         // The chain ends at the top-level window; GetParent of a top-level window is its owner.
-        if (!(GetWindowLongPtrA(h, GWL_STYLE) & WS_CHILD)) break;
+        if (!(GetWindowLongPtrA(h, GWL_STYLE) & WS_CHILD))
+            break;
     }
     return PreTranslateMessage(msg);
 }
 
 bool App::OnIdle(long count) {
-    if (count == 0 && mainFrame_ && mainFrame_->hwnd()) mainFrame_->UpdateControlBars();
+    if (count == 0 && mainFrame_ && mainFrame_->hwnd())
+        mainFrame_->UpdateControlBars();
     return false;
 }
 
-void App::SetRegistryKey(const char* company) { registryKey_ = company ? company : ""; }
+void App::SetRegistryKey(const char* company) {
+    registryKey_ = company ? company : "";
+}
 
 HKEY App::OpenSectionKey(const char* section, bool write) const {
-    if (registryKey_.empty()) return nullptr;
+    if (registryKey_.empty())
+        return nullptr;
     std::string path = "Software\\" + registryKey_ + "\\" + appTitle_;
-    if (section && *section) path += std::string("\\") + section;
+    if (section && *section)
+        path += std::string("\\") + section;
     HKEY key = nullptr;
     const LONG result = write ? RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
                                                 KEY_READ | KEY_WRITE, nullptr, &key, nullptr)
@@ -144,7 +164,8 @@ HKEY App::OpenSectionKey(const char* section, bool write) const {
 std::string App::GetProfileString(const char* section, const char* entry, const char* defaultValue) const {
     std::string value = defaultValue ? defaultValue : "";
     HKEY key = OpenSectionKey(section, false);
-    if (!key) return value;
+    if (!key)
+        return value;
     char buffer[1024] = {};
     DWORD size = sizeof(buffer) - 1;
     DWORD type = 0;
@@ -159,7 +180,8 @@ std::string App::GetProfileString(const char* section, const char* entry, const 
 
 int App::GetProfileInt(const char* section, const char* entry, int defaultValue) const {
     HKEY key = OpenSectionKey(section, false);
-    if (!key) return defaultValue;
+    if (!key)
+        return defaultValue;
     DWORD value = 0;
     DWORD size = sizeof(value);
     DWORD type = 0;
@@ -173,7 +195,8 @@ int App::GetProfileInt(const char* section, const char* entry, int defaultValue)
 
 bool App::WriteProfileString(const char* section, const char* entry, const char* value) {
     HKEY key = OpenSectionKey(section, true);
-    if (!key) return false;
+    if (!key)
+        return false;
     LONG result = ERROR_SUCCESS;
     if (value) {
         result = RegSetValueExA(key, entry, 0, REG_SZ, reinterpret_cast<const BYTE*>(value),
@@ -191,21 +214,26 @@ void App::LoadStdProfileSettings(UINT maxRecentFiles) {
     for (UINT i = 1; i <= maxRecentFiles_; ++i) {
         const std::string entry = FormatString("File%u", i);
         const std::string path = GetProfileString(kRecentFileSection, entry.c_str());
-        if (!path.empty()) recentFiles_.push_back(path);
+        if (!path.empty())
+            recentFiles_.push_back(path);
     }
 }
 
-void App::AddDocTemplate(std::unique_ptr<SingleDocTemplate> docTemplate) { docTemplate_ = std::move(docTemplate); }
+void App::AddDocTemplate(std::unique_ptr<SingleDocTemplate> docTemplate) {
+    docTemplate_ = std::move(docTemplate);
+}
 
 CommandLineInfo App::ParseCommandLine() {
     std::vector<std::string> args;
     int count = 0;
     LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
-    if (!wide) return {};
+    if (!wide)
+        return {};
     for (int i = 1; i < count; ++i) {
         const int size = WideCharToMultiByte(CP_ACP, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
         std::string arg(size > 0 ? static_cast<size_t>(size) : 1, '\0');
-        if (size > 0) WideCharToMultiByte(CP_ACP, 0, wide[i], -1, arg.data(), size, nullptr, nullptr);
+        if (size > 0)
+            WideCharToMultiByte(CP_ACP, 0, wide[i], -1, arg.data(), size, nullptr, nullptr);
         arg.resize(arg.size() - 1);
         args.push_back(std::move(arg));
     }
@@ -216,7 +244,8 @@ CommandLineInfo App::ParseCommandLine() {
 bool App::ProcessShellCommand(const CommandLineInfo& info) {
     switch (info.shellCommand) {
     case CommandLineInfo::Shell::kFileNew:
-        if (!OnCommand(ID_FILE_NEW, 0, nullptr)) OnFileNew();
+        if (!OnCommand(ID_FILE_NEW, 0, nullptr))
+            OnFileNew();
         return GetMainWindow() != nullptr;
     case CommandLineInfo::Shell::kFileOpen:
         return OnOpenDocumentFile(info.fileName.c_str()) && GetMainWindow() != nullptr;
@@ -226,7 +255,9 @@ bool App::ProcessShellCommand(const CommandLineInfo& info) {
     return false;
 }
 
-bool App::OnFileNew() { return docTemplate_ && docTemplate_->OpenDocumentFile(nullptr) != nullptr; }
+bool App::OnFileNew() {
+    return docTemplate_ && docTemplate_->OpenDocumentFile(nullptr) != nullptr;
+}
 
 bool App::OnOpenDocumentFile(const char* path) {
     return docTemplate_ && docTemplate_->OpenDocumentFile(path) != nullptr;

@@ -27,6 +27,9 @@ struct CommandLineInfo {
     std::string fileName;
 };
 
+// The executable's base name without folder and extension ("Kestrin" for C:\x\Kestrin.exe).
+std::string GetExecutableBaseName();
+
 // Parses arguments (without the program name): "/x" and "-x" are flags and are ignored, the first other argument
 // is the file to open.
 CommandLineInfo ParseCommandLineArgs(const std::vector<std::string>& args);

@@ -25,8 +25,7 @@ public:
     bool IsEnabled() const { return IsWindowEnabled(hwnd_) != FALSE; }
     bool Show(int command = SW_SHOW) const { return ShowWindow(hwnd_, command) != FALSE; }
     bool Move(const RECT& rect, bool repaint = true) const {
-        return MoveWindow(hwnd_, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, repaint) !=
-               FALSE;
+        return MoveWindow(hwnd_, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, repaint) != FALSE;
     }
     bool SetText(const char* text) const { return SetWindowTextA(hwnd_, text) != FALSE; }
     std::string GetText() const {

@@ -56,7 +56,8 @@ void DDX_Text(DataExchange& dx, int id, int& value) {
     char* end = nullptr;
     errno = 0;
     const long parsed = std::strtol(begin, &end, 10);
-    while (end && (*end == ' ' || *end == '\t')) ++end;
+    while (end && (*end == ' ' || *end == '\t'))
+        ++end;
     if (end == begin || (end && *end != '\0') || errno == ERANGE || parsed < INT_MIN || parsed > INT_MAX) {
         dx.Fail();
         return;
@@ -70,11 +71,13 @@ INT_PTR Dialog::DoModal() {
 }
 
 void Dialog::EndDialog(INT_PTR result) {
-    if (hwnd_) ::EndDialog(hwnd_, result);
+    if (hwnd_)
+        ::EndDialog(hwnd_, result);
 }
 
 bool Dialog::UpdateData(bool saveAndValidate) {
-    if (!hwnd_) return false;
+    if (!hwnd_)
+        return false;
     DataExchange dx(hwnd_, saveAndValidate);
     DoDataExchange(dx);
     return !dx.failed();
@@ -86,10 +89,13 @@ bool Dialog::OnInitDialog() {
 }
 
 void Dialog::OnOK() {
-    if (UpdateData(true)) EndDialog(IDOK);
+    if (UpdateData(true))
+        EndDialog(IDOK);
 }
 
-void Dialog::OnCancel() { EndDialog(IDCANCEL); }
+void Dialog::OnCancel() {
+    EndDialog(IDCANCEL);
+}
 
 INT_PTR Dialog::DialogProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
@@ -99,7 +105,8 @@ INT_PTR Dialog::DialogProc(UINT message, WPARAM wParam, LPARAM lParam) {
         const UINT id = LOWORD(wParam);
         const UINT code = HIWORD(wParam);
         auto* control = reinterpret_cast<HWND>(lParam);
-        if (OnCommand(id, code, control)) return TRUE;
+        if (OnCommand(id, code, control))
+            return TRUE;
         if (id == IDOK && (code == BN_CLICKED || control == nullptr)) {
             OnOK();
             return TRUE;
@@ -119,8 +126,8 @@ INT_PTR Dialog::DialogProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CTLCOLORSCROLLBAR:
     case WM_CTLCOLORSTATIC:
         // A brush returned from the dialog procedure is the message's result.
-        return reinterpret_cast<INT_PTR>(OnCtlColor(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam),
-                                                    message));
+        return reinterpret_cast<INT_PTR>(
+            OnCtlColor(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam), message));
     default:
         return FALSE;
     }
@@ -137,7 +144,8 @@ INT_PTR CALLBACK Dialog::StaticDialogProc(HWND hwnd, UINT message, WPARAM wParam
     } else {
         self = reinterpret_cast<Dialog*>(GetWindowLongPtrA(hwnd, DWLP_USER));
     }
-    if (!self) return FALSE;
+    if (!self)
+        return FALSE;
     INT_PTR result = FALSE;
     try {
         result = self->DialogProc(message, wParam, lParam);

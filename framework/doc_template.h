@@ -21,8 +21,15 @@ struct DocTemplateClasses {
 class SingleDocTemplate : public CommandTarget {
 public:
     // Fields of the template string, separated by '\n'.
-    enum class DocString { kWindowTitle, kDocName, kFileNewName, kFilterName, kFilterExt, kRegFileTypeId,
-                           kRegFileTypeName };
+    enum class DocString {
+        kWindowTitle,
+        kDocName,
+        kFileNewName,
+        kFilterName,
+        kFilterExt,
+        kRegFileTypeId,
+        kRegFileTypeName
+    };
 
     // resourceId names the frame's menu, accelerators and the template string.
     SingleDocTemplate(UINT resourceId, DocTemplateClasses classes);

@@ -7,19 +7,23 @@
 #include <algorithm>
 
 Document::~Document() {
-    for (View* view : views_) view->document_ = nullptr;
+    for (View* view : views_)
+        view->document_ = nullptr;
 }
 
 void Document::AddView(View* view) {
-    if (!view || view->document_ == this) return;
-    if (view->document_) view->document_->RemoveView(view);
+    if (!view || view->document_ == this)
+        return;
+    if (view->document_)
+        view->document_->RemoveView(view);
     views_.push_back(view);
     view->document_ = this;
 }
 
 void Document::RemoveView(View* view) {
     auto it = std::find(views_.begin(), views_.end(), view);
-    if (it == views_.end()) return;
+    if (it == views_.end())
+        return;
     views_.erase(it);
     view->document_ = nullptr;
 }
@@ -28,7 +32,8 @@ void Document::UpdateAllViews(View* sender, LPARAM hint, void* hintObject) {
     // A view's update may add or remove views; walk a copy and skip any that left meanwhile.
     const std::vector<View*> views = views_;
     for (View* view : views) {
-        if (view == sender || std::find(views_.begin(), views_.end(), view) == views_.end()) continue;
+        if (view == sender || std::find(views_.begin(), views_.end(), view) == views_.end())
+            continue;
         view->OnUpdate(sender, hint, hintObject);
     }
 }
@@ -52,7 +57,9 @@ void Document::SetTitle(const std::string& title) {
     std::vector<FrameWindow*> frames;
     for (View* view : views_) {
         FrameWindow* frame = view->GetParentFrame();
-        if (frame && std::find(frames.begin(), frames.end(), frame) == frames.end()) frames.push_back(frame);
+        if (frame && std::find(frames.begin(), frames.end(), frame) == frames.end())
+            frames.push_back(frame);
     }
-    for (FrameWindow* frame : frames) frame->OnUpdateFrameTitle();
+    for (FrameWindow* frame : frames)
+        frame->OnUpdateFrameTitle();
 }

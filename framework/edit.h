@@ -10,7 +10,8 @@ public:
     void SetLimitText(int maximum) const { Send(EM_LIMITTEXT, static_cast<WPARAM>(maximum)); }
     void SetSel(int start, int end, bool noScroll = false) const {
         Send(EM_SETSEL, static_cast<WPARAM>(start), end);
-        if (!noScroll) Send(EM_SCROLLCARET);
+        if (!noScroll)
+            Send(EM_SCROLLCARET);
     }
     void GetSel(int& start, int& end) const {
         DWORD s = 0;

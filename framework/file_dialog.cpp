@@ -6,16 +6,19 @@
 std::string ConvertFileFilter(const char* filter) {
     std::string converted = filter ? filter : "";
     for (char& c : converted)
-        if (c == '|') c = '\0';
+        if (c == '|')
+            c = '\0';
     // The list ends with an empty string: two NULs in a row, counting the terminator std::string keeps.
-    if (converted.empty() || converted.back() != '\0') converted.push_back('\0');
+    if (converted.empty() || converted.back() != '\0')
+        converted.push_back('\0');
     return converted;
 }
 
 std::optional<std::string> ShowSaveFileDialog(const SaveFileDialogOptions& options) {
     const std::string filter = ConvertFileFilter(options.filter);
     char path[MAX_PATH] = {};
-    if (options.initialName) lstrcpynA(path, options.initialName, MAX_PATH);
+    if (options.initialName)
+        lstrcpynA(path, options.initialName, MAX_PATH);
     OPENFILENAMEA ofn{};
     ofn.lStructSize = sizeof(ofn);
     ofn.hwndOwner = options.owner;
@@ -25,7 +28,8 @@ std::optional<std::string> ShowSaveFileDialog(const SaveFileDialogOptions& optio
     ofn.nMaxFile = MAX_PATH;
     ofn.lpstrDefExt = options.defaultExt;
     ofn.Flags = OFN_EXPLORER | options.flags;
-    if (!GetSaveFileNameA(&ofn)) return std::nullopt;
+    if (!GetSaveFileNameA(&ofn))
+        return std::nullopt;
     return std::string(path);
 }
 

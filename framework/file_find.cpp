@@ -12,7 +12,8 @@ bool FileFind::FindFile(const char* pattern) {
 }
 
 bool FileFind::FindNextFile() {
-    if (!hasNext_) return false;
+    if (!hasNext_)
+        return false;
     current_ = next_;
     found_ = true;
     hasNext_ = ::FindNextFileA(handle_, &next_) != FALSE;
@@ -20,22 +21,27 @@ bool FileFind::FindNextFile() {
 }
 
 void FileFind::Close() {
-    if (handle_ != INVALID_HANDLE_VALUE) FindClose(handle_);
+    if (handle_ != INVALID_HANDLE_VALUE)
+        FindClose(handle_);
     handle_ = INVALID_HANDLE_VALUE;
     hasNext_ = false;
     found_ = false;
     root_.clear();
 }
 
-std::string FileFind::GetFilePath() const { return found_ ? root_ + current_.cFileName : std::string(); }
+std::string FileFind::GetFilePath() const {
+    return found_ ? root_ + current_.cFileName : std::string();
+}
 
 ULONGLONG FileFind::GetLength() const {
-    if (!found_) return 0;
+    if (!found_)
+        return 0;
     return (static_cast<ULONGLONG>(current_.nFileSizeHigh) << 32) | current_.nFileSizeLow;
 }
 
 bool FileFind::IsDots() const {
-    if (!found_ || !IsDirectory()) return false;
+    if (!found_ || !IsDirectory())
+        return false;
     const char* name = current_.cFileName;
     return (name[0] == '.' && name[1] == '\0') || (name[0] == '.' && name[1] == '.' && name[2] == '\0');
 }

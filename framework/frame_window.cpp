@@ -19,7 +19,9 @@ bool IsToolBar(HWND hwnd) {
     return lstrcmpiA(className, TOOLBARCLASSNAMEA) == 0;
 }
 
-bool HasVisibleStyle(HWND hwnd) { return (GetWindowLongPtrA(hwnd, GWL_STYLE) & WS_VISIBLE) != 0; }
+bool HasVisibleStyle(HWND hwnd) {
+    return (GetWindowLongPtrA(hwnd, GWL_STYLE) & WS_VISIBLE) != 0;
+}
 
 int WindowHeight(HWND hwnd) {
     RECT rect{};
@@ -30,11 +32,13 @@ int WindowHeight(HWND hwnd) {
 void ApplyToMenuItem(HMENU menu, UINT position, const CommandUI& ui) {
     if (ui.enableSet())
         EnableMenuItem(menu, position, MF_BYPOSITION | (ui.enabled() ? MF_ENABLED : MF_GRAYED));
-    if (!ui.checkSet()) return;
+    if (!ui.checkSet())
+        return;
     MENUITEMINFOA info{};
     info.cbSize = sizeof(info);
     info.fMask = MIIM_FTYPE | MIIM_STATE;
-    if (!GetMenuItemInfoA(menu, position, TRUE, &info)) return;
+    if (!GetMenuItemInfoA(menu, position, TRUE, &info))
+        return;
     info.fMask = MIIM_FTYPE | MIIM_STATE;
     info.fType = ui.radio() ? (info.fType | MFT_RADIOCHECK) : (info.fType & ~MFT_RADIOCHECK);
     info.fState = ui.check() != 0 ? (info.fState | MFS_CHECKED) : (info.fState & ~MFS_CHECKED);
@@ -43,23 +47,29 @@ void ApplyToMenuItem(HMENU menu, UINT position, const CommandUI& ui) {
 
 void ApplyToToolBarButton(HWND toolBar, UINT id, const CommandUI& ui) {
     const LRESULT current = SendMessageA(toolBar, TB_GETSTATE, id, 0);
-    if (current == -1) return;
+    if (current == -1)
+        return;
     auto state = static_cast<BYTE>(current);
-    if (ui.enableSet()) state = ui.enabled() ? (state | TBSTATE_ENABLED) : (state & ~TBSTATE_ENABLED);
+    if (ui.enableSet())
+        state = ui.enabled() ? (state | TBSTATE_ENABLED) : (state & ~TBSTATE_ENABLED);
     if (ui.checkSet()) {
         state &= ~(TBSTATE_CHECKED | TBSTATE_INDETERMINATE);
-        if (ui.check() == 1) state |= TBSTATE_CHECKED;
-        if (ui.check() == 2) state |= TBSTATE_INDETERMINATE;
+        if (ui.check() == 1)
+            state |= TBSTATE_CHECKED;
+        if (ui.check() == 2)
+            state |= TBSTATE_INDETERMINATE;
     }
     // Setting an unchanged state would repaint the button at every idle moment.
-    if (state != static_cast<BYTE>(current)) SendMessageA(toolBar, TB_SETSTATE, id, MAKELPARAM(state, 0));
+    if (state != static_cast<BYTE>(current))
+        SendMessageA(toolBar, TB_SETSTATE, id, MAKELPARAM(state, 0));
 }
 
 } // namespace
 
 FrameWindow::~FrameWindow() {
     // The pane objects go first (each destroys its window); the base class then destroys the unbound frame.
-    if (App* app = App::Get(); app && app->GetMainFrame() == this) app->SetMainFrame(nullptr);
+    if (App* app = App::Get(); app && app->GetMainFrame() == this)
+        app->SetMainFrame(nullptr);
     panes_.clear();
 }
 
@@ -74,7 +84,8 @@ bool FrameWindow::LoadFrame(UINT resourceId, DWORD style, HWND parent, CreateCon
     params.parent = parent;
     params.menuOrId = reinterpret_cast<UINT_PTR>(menu);
     if (!CreateFrame(params, context)) {
-        if (menu) DestroyMenu(menu);
+        if (menu)
+            DestroyMenu(menu);
         return false;
     }
     menu_ = menu;
@@ -82,20 +93,25 @@ bool FrameWindow::LoadFrame(UINT resourceId, DWORD style, HWND parent, CreateCon
 }
 
 bool FrameWindow::CreateFrame(WindowCreateParams params, CreateContext* context) {
-    if (!RegisterWindowClass(kFrameClassName, CS_DBLCLKS, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1))) return false;
+    if (!RegisterWindowClass(kFrameClassName, CS_DBLCLKS, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1)))
+        return false;
     params.className = kFrameClassName;
-    if (!params.title) params.title = title_.c_str();
+    if (!params.title)
+        params.title = title_.c_str();
     pendingContext_ = context;
     const bool created = Window::Create(params);
     pendingContext_ = nullptr;
-    if (!created && hwnd()) DestroyWindow(hwnd());
+    if (!created && hwnd())
+        DestroyWindow(hwnd());
     return created;
 }
 
 View* FrameWindow::CreateView(CreateContext& context, UINT id, HWND parent) {
-    if (!context.newView || !hwnd()) return nullptr;
+    if (!context.newView || !hwnd())
+        return nullptr;
     std::unique_ptr<View> view = context.newView();
-    if (!view) return nullptr;
+    if (!view)
+        return nullptr;
     if (!view->Create(parent ? parent : hwnd(), context.document, id, RECT{0, 0, 0, 0}, WS_CHILD | WS_VISIBLE))
         return nullptr;
     return static_cast<View*>(AdoptPane(std::move(view)));
@@ -107,7 +123,8 @@ Window* FrameWindow::AdoptPane(std::unique_ptr<Window> pane) {
 }
 
 void FrameWindow::AddControlBar(HWND bar, BarSide side) {
-    if (!bar) return;
+    if (!bar)
+        return;
     RemoveControlBar(bar);
     bars_.push_back({bar, side});
     RecalcLayout();
@@ -120,44 +137,52 @@ void FrameWindow::RemoveControlBar(HWND bar) {
 
 HWND FrameWindow::GetControlBar(UINT id) const {
     for (const ControlBar& bar : bars_)
-        if (static_cast<UINT>(GetDlgCtrlID(bar.hwnd)) == id) return bar.hwnd;
+        if (static_cast<UINT>(GetDlgCtrlID(bar.hwnd)) == id)
+            return bar.hwnd;
     return nullptr;
 }
 
 void FrameWindow::ShowControlBar(HWND bar, bool show) {
-    if (!bar) return;
+    if (!bar)
+        return;
     ShowWindow(bar, show ? SW_SHOWNA : SW_HIDE);
     RecalcLayout();
 }
 
 RECT FrameWindow::GetPaneRect() const {
     RECT client{};
-    if (!hwnd()) return client;
+    if (!hwnd())
+        return client;
     GetClientRect(hwnd(), &client);
     for (const ControlBar& bar : bars_) {
-        if (!IsWindow(bar.hwnd) || !HasVisibleStyle(bar.hwnd)) continue;
+        if (!IsWindow(bar.hwnd) || !HasVisibleStyle(bar.hwnd))
+            continue;
         const int height = WindowHeight(bar.hwnd);
         if (bar.side == BarSide::kTop)
             client.top += height;
         else
             client.bottom -= height;
     }
-    if (client.bottom < client.top) client.bottom = client.top;
+    if (client.bottom < client.top)
+        client.bottom = client.top;
     return client;
 }
 
 void FrameWindow::RecalcLayout() {
-    if (!hwnd()) return;
+    if (!hwnd())
+        return;
     RECT client{};
     GetClientRect(hwnd(), &client);
     const int width = client.right;
     int top = 0;
     int bottom = client.bottom;
     for (const ControlBar& bar : bars_) {
-        if (!IsWindow(bar.hwnd) || !HasVisibleStyle(bar.hwnd)) continue;
+        if (!IsWindow(bar.hwnd) || !HasVisibleStyle(bar.hwnd))
+            continue;
         if (bar.side == BarSide::kTop) {
             // A tool bar works out its own height for its buttons; the frame places it.
-            if (IsToolBar(bar.hwnd)) SendMessageA(bar.hwnd, TB_AUTOSIZE, 0, 0);
+            if (IsToolBar(bar.hwnd))
+                SendMessageA(bar.hwnd, TB_AUTOSIZE, 0, 0);
             const int height = WindowHeight(bar.hwnd);
             MoveWindow(bar.hwnd, 0, top, width, height, TRUE);
             top += height;
@@ -174,37 +199,47 @@ void FrameWindow::RecalcLayout() {
 }
 
 void FrameWindow::SetActiveView(View* view, bool notify) {
-    if (view == activeView_) return;
+    if (view == activeView_)
+        return;
     View* previous = activeView_;
     activeView_ = view;
-    if (!notify) return;
-    if (previous) previous->OnActivateView(false);
-    if (view) view->OnActivateView(true);
+    if (!notify)
+        return;
+    if (previous)
+        previous->OnActivateView(false);
+    if (view)
+        view->OnActivateView(true);
 }
 
 View* FrameWindow::FindFirstView() const {
-    if (!hwnd()) return nullptr;
-    if (auto* pane = dynamic_cast<View*>(Window::FromHandle(GetDlgItem(hwnd(), AFX_IDW_PANE_FIRST)))) return pane;
+    if (!hwnd())
+        return nullptr;
+    if (auto* pane = dynamic_cast<View*>(Window::FromHandle(GetDlgItem(hwnd(), AFX_IDW_PANE_FIRST))))
+        return pane;
     for (const auto& pane : panes_)
-        if (auto* view = dynamic_cast<View*>(pane.get()); view && view->hwnd()) return view;
+        if (auto* view = dynamic_cast<View*>(pane.get()); view && view->hwnd())
+            return view;
     return nullptr;
 }
 
 Document* FrameWindow::GetActiveDocument() const {
-    if (activeView_) return activeView_->GetDocument();
+    if (activeView_)
+        return activeView_->GetDocument();
     View* view = FindFirstView();
     return view ? view->GetDocument() : nullptr;
 }
 
 void FrameWindow::OnUpdateFrameTitle() {
-    if (!hwnd()) return;
+    if (!hwnd())
+        return;
     Document* document = addToTitle_ ? GetActiveDocument() : nullptr;
     const std::string caption = document ? document->GetTitle() + " - " + title_ : title_;
     SetWindowTextA(hwnd(), caption.c_str());
 }
 
 void FrameWindow::CenterWindow() {
-    if (!hwnd()) return;
+    if (!hwnd())
+        return;
     RECT frame{};
     GetWindowRect(hwnd(), &frame);
     RECT area{};
@@ -219,11 +254,13 @@ void FrameWindow::CenterWindow() {
 bool FrameWindow::RouteCommand(UINT id, UINT code, HWND control) {
     View* view = activeView_ ? activeView_ : FindFirstView();
     if (view) {
-        if (view->OnCommand(id, code, control)) return true;
+        if (view->OnCommand(id, code, control))
+            return true;
         if (Document* document = view->GetDocument(); document && document->OnCommand(id, code, control))
             return true;
     }
-    if (OnCommand(id, code, control)) return true;
+    if (OnCommand(id, code, control))
+        return true;
     App* app = App::Get();
     return app && app->OnCommand(id, code, control);
 }
@@ -231,10 +268,13 @@ bool FrameWindow::RouteCommand(UINT id, UINT code, HWND control) {
 bool FrameWindow::RouteUpdateCommand(CommandUI& ui) {
     View* view = activeView_ ? activeView_ : FindFirstView();
     if (view) {
-        if (view->OnUpdateCommand(ui)) return true;
-        if (Document* document = view->GetDocument(); document && document->OnUpdateCommand(ui)) return true;
+        if (view->OnUpdateCommand(ui))
+            return true;
+        if (Document* document = view->GetDocument(); document && document->OnUpdateCommand(ui))
+            return true;
     }
-    if (OnUpdateCommand(ui)) return true;
+    if (OnUpdateCommand(ui))
+        return true;
     App* app = App::Get();
     return app && app->OnUpdateCommand(ui);
 }
@@ -244,30 +284,38 @@ void FrameWindow::UpdateMenuPopup(HMENU popup) {
     for (int i = 0; i < count; ++i) {
         const UINT id = GetMenuItemID(popup, i);
         // Separators have id 0 and sub-menus report -1; neither is a command.
-        if (id == 0 || id == static_cast<UINT>(-1)) continue;
+        if (id == 0 || id == static_cast<UINT>(-1))
+            continue;
         CommandUI ui(id);
-        if (RouteUpdateCommand(ui)) ApplyToMenuItem(popup, static_cast<UINT>(i), ui);
+        if (RouteUpdateCommand(ui))
+            ApplyToMenuItem(popup, static_cast<UINT>(i), ui);
     }
 }
 
 void FrameWindow::UpdateControlBars() {
     for (const ControlBar& bar : bars_) {
-        if (!IsWindow(bar.hwnd) || !IsToolBar(bar.hwnd)) continue;
+        if (!IsWindow(bar.hwnd) || !IsToolBar(bar.hwnd))
+            continue;
         const int count = static_cast<int>(SendMessageA(bar.hwnd, TB_BUTTONCOUNT, 0, 0));
         for (int i = 0; i < count; ++i) {
             TBBUTTON button{};
-            if (!SendMessageA(bar.hwnd, TB_GETBUTTON, i, reinterpret_cast<LPARAM>(&button))) continue;
-            if ((button.fsStyle & BTNS_SEP) || button.idCommand == 0) continue;
+            if (!SendMessageA(bar.hwnd, TB_GETBUTTON, i, reinterpret_cast<LPARAM>(&button)))
+                continue;
+            if ((button.fsStyle & BTNS_SEP) || button.idCommand == 0)
+                continue;
             CommandUI ui(static_cast<UINT>(button.idCommand));
-            if (RouteUpdateCommand(ui)) ApplyToToolBarButton(bar.hwnd, ui.id(), ui);
+            if (RouteUpdateCommand(ui))
+                ApplyToToolBarButton(bar.hwnd, ui.id(), ui);
         }
     }
 }
 
 bool FrameWindow::PreTranslateMessage(MSG& msg) {
-    if (msg.message < WM_KEYFIRST || msg.message > WM_KEYLAST || !accelerators_ || !hwnd()) return false;
+    if (msg.message < WM_KEYFIRST || msg.message > WM_KEYLAST || !accelerators_ || !hwnd())
+        return false;
     // Accelerators belong to the top-level frame; a frame that is a pane leaves keys to it.
-    if (GetWindowLongPtrA(hwnd(), GWL_STYLE) & WS_CHILD) return false;
+    if (GetWindowLongPtrA(hwnd(), GWL_STYLE) & WS_CHILD)
+        return false;
     return TranslateAcceleratorA(hwnd(), accelerators_, &msg) != 0;
 }
 
@@ -289,9 +337,11 @@ bool FrameWindow::OnCommand(UINT id, UINT /*code*/, HWND /*control*/) {
 }
 
 bool FrameWindow::OnUpdateCommand(CommandUI& ui) {
-    if (ui.id() != ID_VIEW_TOOLBAR && ui.id() != ID_VIEW_STATUS_BAR) return false;
+    if (ui.id() != ID_VIEW_TOOLBAR && ui.id() != ID_VIEW_STATUS_BAR)
+        return false;
     HWND bar = GetControlBar(ui.id());
-    if (!bar) return false;
+    if (!bar)
+        return false;
     ui.SetCheck(HasVisibleStyle(bar) ? 1 : 0);
     return true;
 }
@@ -299,7 +349,8 @@ bool FrameWindow::OnUpdateCommand(CommandUI& ui) {
 bool FrameWindow::OnToolTipText(NMHDR* header) {
     // Tool-bar buttons show the second part ("prompt\ntip") of the string of their command id.
     auto* info = reinterpret_cast<NMTTDISPINFOA*>(header);
-    if (info->uFlags & TTF_IDISHWND) return false;
+    if (info->uFlags & TTF_IDISHWND)
+        return false;
     const std::string text = LoadResourceString(static_cast<UINT>(header->idFrom));
     const std::string tip = ExtractSubString(text, 1);
     toolTipText_ = tip.empty() ? ExtractSubString(text, 0) : tip;
@@ -309,21 +360,26 @@ bool FrameWindow::OnToolTipText(NMHDR* header) {
 }
 
 int FrameWindow::OnCreate(CREATESTRUCTA* create) {
-    if (!OnCreateClient(create, pendingContext_)) return -1;
+    if (!OnCreateClient(create, pendingContext_))
+        return -1;
     RecalcLayout();
     return 0;
 }
 
 bool FrameWindow::OnCreateClient(CREATESTRUCTA* /*create*/, CreateContext* context) {
-    if (!context || !context->newView) return true;
+    if (!context || !context->newView)
+        return true;
     return CreateView(*context) != nullptr;
 }
 
-void FrameWindow::OnClose() { DestroyWindow(hwnd()); }
+void FrameWindow::OnClose() {
+    DestroyWindow(hwnd());
+}
 
 void FrameWindow::OnFinalMessage() {
     activeView_ = nullptr;
-    if (App* app = App::Get(); app && app->GetMainFrame() == this) app->SetMainFrame(nullptr);
+    if (App* app = App::Get(); app && app->GetMainFrame() == this)
+        app->SetMainFrame(nullptr);
 }
 
 LRESULT FrameWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -331,18 +387,22 @@ LRESULT FrameWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CREATE:
         return OnCreate(reinterpret_cast<CREATESTRUCTA*>(lParam)) == -1 ? -1 : 0;
     case WM_SIZE:
-        if (wParam != SIZE_MINIMIZED) RecalcLayout();
+        if (wParam != SIZE_MINIMIZED)
+            RecalcLayout();
         return 0;
     case WM_COMMAND:
-        if (RouteCommand(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam))) return 0;
+        if (RouteCommand(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam)))
+            return 0;
         return DefaultProc(message, wParam, lParam);
     case WM_NOTIFY: {
         auto* header = reinterpret_cast<NMHDR*>(lParam);
-        if (header && header->code == TTN_GETDISPINFOA && OnToolTipText(header)) return 0;
+        if (header && header->code == TTN_GETDISPINFOA && OnToolTipText(header))
+            return 0;
         return DefaultProc(message, wParam, lParam);
     }
     case WM_INITMENUPOPUP:
-        if (!HIWORD(lParam)) UpdateMenuPopup(reinterpret_cast<HMENU>(wParam));
+        if (!HIWORD(lParam))
+            UpdateMenuPopup(reinterpret_cast<HMENU>(wParam));
         return 0;
     case WM_SETFOCUS:
         if (activeView_ && activeView_->hwnd()) {
@@ -354,7 +414,8 @@ LRESULT FrameWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         OnClose();
         return 0;
     case WM_DESTROY:
-        if (App* app = App::Get(); app && app->GetMainFrame() == this) PostQuitMessage(0);
+        if (App* app = App::Get(); app && app->GetMainFrame() == this)
+            PostQuitMessage(0);
         return DefaultProc(message, wParam, lParam);
     default:
         return Window::WindowProc(message, wParam, lParam);

@@ -13,7 +13,8 @@ public:
     ~GdiObject() { Reset(); }
     GdiObject(GdiObject&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
     GdiObject& operator=(GdiObject&& other) noexcept {
-        if (this != &other) Reset(std::exchange(other.handle_, nullptr));
+        if (this != &other)
+            Reset(std::exchange(other.handle_, nullptr));
         return *this;
     }
     GdiObject(const GdiObject&) = delete;
@@ -22,7 +23,8 @@ public:
     T get() const { return handle_; }
     explicit operator bool() const { return handle_ != nullptr; }
     void Reset(T handle = nullptr) {
-        if (handle_) DeleteObject(handle_);
+        if (handle_)
+            DeleteObject(handle_);
         handle_ = handle;
     }
     T Release() { return std::exchange(handle_, nullptr); }
@@ -42,7 +44,8 @@ class ClientDC {
 public:
     explicit ClientDC(HWND hwnd) : hwnd_(hwnd), dc_(GetDC(hwnd)) {}
     ~ClientDC() {
-        if (dc_) ReleaseDC(hwnd_, dc_);
+        if (dc_)
+            ReleaseDC(hwnd_, dc_);
     }
     ClientDC(const ClientDC&) = delete;
     ClientDC& operator=(const ClientDC&) = delete;
@@ -78,7 +81,8 @@ class MemoryDC {
 public:
     explicit MemoryDC(HDC reference) : dc_(CreateCompatibleDC(reference)) {}
     ~MemoryDC() {
-        if (dc_) DeleteDC(dc_);
+        if (dc_)
+            DeleteDC(dc_);
     }
     MemoryDC(const MemoryDC&) = delete;
     MemoryDC& operator=(const MemoryDC&) = delete;
@@ -95,7 +99,8 @@ class SelectedObject {
 public:
     SelectedObject(HDC dc, HGDIOBJ object) : dc_(dc), previous_(object ? SelectObject(dc, object) : nullptr) {}
     ~SelectedObject() {
-        if (previous_ && previous_ != HGDI_ERROR) SelectObject(dc_, previous_);
+        if (previous_ && previous_ != HGDI_ERROR)
+            SelectObject(dc_, previous_);
     }
     SelectedObject(const SelectedObject&) = delete;
     SelectedObject& operator=(const SelectedObject&) = delete;
@@ -113,7 +118,8 @@ public:
     ~IconHandle() { Reset(); }
     IconHandle(IconHandle&& other) noexcept : icon_(std::exchange(other.icon_, nullptr)) {}
     IconHandle& operator=(IconHandle&& other) noexcept {
-        if (this != &other) Reset(std::exchange(other.icon_, nullptr));
+        if (this != &other)
+            Reset(std::exchange(other.icon_, nullptr));
         return *this;
     }
     IconHandle(const IconHandle&) = delete;
@@ -122,7 +128,8 @@ public:
     HICON get() const { return icon_; }
     explicit operator bool() const { return icon_ != nullptr; }
     void Reset(HICON icon = nullptr) {
-        if (icon_) DestroyIcon(icon_);
+        if (icon_)
+            DestroyIcon(icon_);
         icon_ = icon;
     }
 

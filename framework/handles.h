@@ -15,7 +15,8 @@ public:
     ~UniqueHandle() { Reset(); }
     UniqueHandle(UniqueHandle&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
     UniqueHandle& operator=(UniqueHandle&& other) noexcept {
-        if (this != &other) Reset(std::exchange(other.handle_, nullptr));
+        if (this != &other)
+            Reset(std::exchange(other.handle_, nullptr));
         return *this;
     }
     UniqueHandle(const UniqueHandle&) = delete;
@@ -25,7 +26,8 @@ public:
     bool valid() const { return handle_ != nullptr && handle_ != INVALID_HANDLE_VALUE; }
     explicit operator bool() const { return valid(); }
     void Reset(HANDLE handle = nullptr) {
-        if (valid()) CloseHandle(handle_);
+        if (valid())
+            CloseHandle(handle_);
         handle_ = handle;
     }
     HANDLE Release() { return std::exchange(handle_, nullptr); }
@@ -42,7 +44,8 @@ public:
     ~ModuleHandle() { Reset(); }
     ModuleHandle(ModuleHandle&& other) noexcept : module_(std::exchange(other.module_, nullptr)) {}
     ModuleHandle& operator=(ModuleHandle&& other) noexcept {
-        if (this != &other) Reset(std::exchange(other.module_, nullptr));
+        if (this != &other)
+            Reset(std::exchange(other.module_, nullptr));
         return *this;
     }
     ModuleHandle(const ModuleHandle&) = delete;
@@ -51,7 +54,8 @@ public:
     HMODULE get() const { return module_; }
     explicit operator bool() const { return module_ != nullptr; }
     void Reset(HMODULE module = nullptr) {
-        if (module_) FreeLibrary(module_);
+        if (module_)
+            FreeLibrary(module_);
         module_ = module;
     }
     HMODULE Release() { return std::exchange(module_, nullptr); }
@@ -68,18 +72,21 @@ public:
     explicit ComPtr(T* pointer) : pointer_(pointer) {}
     ~ComPtr() { Reset(); }
     ComPtr(const ComPtr& other) : pointer_(other.pointer_) {
-        if (pointer_) pointer_->AddRef();
+        if (pointer_)
+            pointer_->AddRef();
     }
     ComPtr& operator=(const ComPtr& other) {
         if (this != &other) {
-            if (other.pointer_) other.pointer_->AddRef();
+            if (other.pointer_)
+                other.pointer_->AddRef();
             Reset(other.pointer_);
         }
         return *this;
     }
     ComPtr(ComPtr&& other) noexcept : pointer_(std::exchange(other.pointer_, nullptr)) {}
     ComPtr& operator=(ComPtr&& other) noexcept {
-        if (this != &other) Reset(std::exchange(other.pointer_, nullptr));
+        if (this != &other)
+            Reset(std::exchange(other.pointer_, nullptr));
         return *this;
     }
 
@@ -92,7 +99,8 @@ public:
         return &pointer_;
     }
     void Reset(T* pointer = nullptr) {
-        if (pointer_) pointer_->Release();
+        if (pointer_)
+            pointer_->Release();
         pointer_ = pointer;
     }
     T* Detach() { return std::exchange(pointer_, nullptr); }
@@ -110,7 +118,8 @@ public:
     ~CoTaskMemory() { Reset(); }
     CoTaskMemory(CoTaskMemory&& other) noexcept : pointer_(std::exchange(other.pointer_, nullptr)) {}
     CoTaskMemory& operator=(CoTaskMemory&& other) noexcept {
-        if (this != &other) Reset(std::exchange(other.pointer_, nullptr));
+        if (this != &other)
+            Reset(std::exchange(other.pointer_, nullptr));
         return *this;
     }
     CoTaskMemory(const CoTaskMemory&) = delete;
@@ -123,7 +132,8 @@ public:
         return &pointer_;
     }
     void Reset(T* pointer = nullptr) {
-        if (pointer_) CoTaskMemFree(pointer_);
+        if (pointer_)
+            CoTaskMemFree(pointer_);
         pointer_ = pointer;
     }
     T* Release() { return std::exchange(pointer_, nullptr); }
@@ -137,7 +147,8 @@ template <class T> class MallocMemory {
 public:
     MallocMemory() = default;
     MallocMemory(IMalloc* allocator, T* pointer) : allocator_(allocator), pointer_(pointer) {
-        if (allocator_) allocator_->AddRef();
+        if (allocator_)
+            allocator_->AddRef();
     }
     ~MallocMemory() { Reset(); }
     MallocMemory(MallocMemory&& other) noexcept
@@ -156,8 +167,10 @@ public:
     T* get() const { return pointer_; }
     explicit operator bool() const { return pointer_ != nullptr; }
     void Reset() {
-        if (pointer_ && allocator_) allocator_->Free(pointer_);
-        if (allocator_) allocator_->Release();
+        if (pointer_ && allocator_)
+            allocator_->Free(pointer_);
+        if (allocator_)
+            allocator_->Release();
         pointer_ = nullptr;
         allocator_ = nullptr;
     }

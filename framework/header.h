@@ -30,7 +30,8 @@ public:
     }
     std::vector<int> GetOrderArray() const {
         std::vector<int> order(static_cast<size_t>(std::max(GetItemCount(), 0)));
-        if (!order.empty()) Send(HDM_GETORDERARRAY, order.size(), reinterpret_cast<LPARAM>(order.data()));
+        if (!order.empty())
+            Send(HDM_GETORDERARRAY, order.size(), reinterpret_cast<LPARAM>(order.data()));
         return order;
     }
     bool SetOrderArray(const std::vector<int>& order) const {

@@ -27,7 +27,8 @@ void HostWindow::SetFillChild(HWND child) {
 }
 
 void HostWindow::LayOutFillChild() {
-    if (!fillChild_ || !hwnd()) return;
+    if (!fillChild_ || !hwnd())
+        return;
     RECT client{};
     GetClientRect(hwnd(), &client);
     MoveWindow(fillChild_, 0, 0, client.right, client.bottom, TRUE);

@@ -10,7 +10,9 @@ public:
     using ControlWindow::ControlWindow;
     using ControlWindow::GetText;
 
-    int AddString(const char* text) const { return static_cast<int>(Send(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text))); }
+    int AddString(const char* text) const {
+        return static_cast<int>(Send(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text)));
+    }
     int InsertString(int index, const char* text) const {
         return static_cast<int>(Send(LB_INSERTSTRING, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text)));
     }
@@ -19,19 +21,19 @@ public:
     int GetCount() const { return static_cast<int>(Send(LB_GETCOUNT)); }
     int GetCurSel() const { return static_cast<int>(Send(LB_GETCURSEL)); }
     int SetCurSel(int index) const { return static_cast<int>(Send(LB_SETCURSEL, static_cast<WPARAM>(index))); }
-    bool SetSel(int index, bool select = true) const {
-        return Send(LB_SETSEL, select ? TRUE : FALSE, index) != LB_ERR;
-    }
+    bool SetSel(int index, bool select = true) const { return Send(LB_SETSEL, select ? TRUE : FALSE, index) != LB_ERR; }
     int GetSelCount() const { return static_cast<int>(Send(LB_GETSELCOUNT)); }
     std::vector<int> GetSelItems() const {
         const int count = GetSelCount();
         std::vector<int> items(count > 0 ? static_cast<size_t>(count) : 0);
-        if (!items.empty()) Send(LB_GETSELITEMS, items.size(), reinterpret_cast<LPARAM>(items.data()));
+        if (!items.empty())
+            Send(LB_GETSELITEMS, items.size(), reinterpret_cast<LPARAM>(items.data()));
         return items;
     }
     std::string GetText(int index) const {
         const auto length = Send(LB_GETTEXTLEN, static_cast<WPARAM>(index));
-        if (length == LB_ERR) return {};
+        if (length == LB_ERR)
+            return {};
         std::string text(static_cast<size_t>(length) + 1, '\0');
         const auto copied = Send(LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
         text.resize(copied == LB_ERR ? 0 : static_cast<size_t>(copied));

@@ -41,7 +41,8 @@ public:
         item.pszText = buffer;
         item.cchTextMax = sizeof(buffer);
         const auto length = Send(LVM_GETITEMTEXTA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
-        return std::string(buffer, static_cast<size_t>(length > 0 && length < static_cast<LRESULT>(sizeof(buffer)) ? length : 0));
+        return std::string(
+            buffer, static_cast<size_t>(length > 0 && length < static_cast<LRESULT>(sizeof(buffer)) ? length : 0));
     }
     bool DeleteItem(int index) const { return Send(LVM_DELETEITEM, static_cast<WPARAM>(index)) != 0; }
     bool DeleteAllItems() const { return Send(LVM_DELETEALLITEMS) != 0; }
@@ -71,7 +72,9 @@ public:
         return InsertColumn(index, column);
     }
     bool DeleteColumn(int index) const { return Send(LVM_DELETECOLUMN, static_cast<WPARAM>(index)) != 0; }
-    int GetColumnWidth(int index) const { return static_cast<int>(Send(LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(index))); }
+    int GetColumnWidth(int index) const {
+        return static_cast<int>(Send(LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(index)));
+    }
     bool SetColumnWidth(int index, int width) const {
         return Send(LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(index), MAKELPARAM(width, 0)) != 0;
     }
@@ -87,7 +90,8 @@ public:
         SetWindowLongPtrA(hwnd_, GWL_STYLE, (style & ~static_cast<LONG_PTR>(LVS_TYPEMASK)) | (type & LVS_TYPEMASK));
     }
     HIMAGELIST SetImageList(HIMAGELIST images, int type) const {
-        return reinterpret_cast<HIMAGELIST>(Send(LVM_SETIMAGELIST, static_cast<WPARAM>(type), reinterpret_cast<LPARAM>(images)));
+        return reinterpret_cast<HIMAGELIST>(
+            Send(LVM_SETIMAGELIST, static_cast<WPARAM>(type), reinterpret_cast<LPARAM>(images)));
     }
     bool EnsureVisible(int index, bool partialOk) const {
         return Send(LVM_ENSUREVISIBLE, static_cast<WPARAM>(index), partialOk ? TRUE : FALSE) != 0;
@@ -97,7 +101,9 @@ public:
     bool SortItems(PFNLVCOMPARE compare, LPARAM data) const {
         return Send(LVM_SORTITEMS, static_cast<WPARAM>(data), reinterpret_cast<LPARAM>(compare)) != 0;
     }
-    int HitTest(LVHITTESTINFO& info) const { return static_cast<int>(Send(LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&info))); }
+    int HitTest(LVHITTESTINFO& info) const {
+        return static_cast<int>(Send(LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&info)));
+    }
     int SubItemHitTest(LVHITTESTINFO& info) const {
         return static_cast<int>(Send(LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&info)));
     }

@@ -8,19 +8,14 @@
 namespace {
 
 std::string Title() {
-    if (App* app = App::Get()) return app->GetAppTitle();
-    char path[MAX_PATH] = {};
-    const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string name(path, length < MAX_PATH ? length : 0);
-    const size_t slash = name.find_last_of("\\/:");
-    if (slash != std::string::npos) name.erase(0, slash + 1);
-    const size_t dot = name.rfind('.');
-    if (dot != std::string::npos) name.erase(dot);
-    return name;
+    if (App* app = App::Get())
+        return app->GetAppTitle();
+    return GetExecutableBaseName();
 }
 
 HWND DefaultOwner(HWND owner) {
-    if (owner) return owner;
+    if (owner)
+        return owner;
     App* app = App::Get();
     return app ? app->GetMainWindow() : nullptr;
 }
@@ -36,6 +31,7 @@ int AppMessageBoxW(const wchar_t* text, UINT type, HWND owner) {
     const std::string title = Title();
     const int size = MultiByteToWideChar(CP_ACP, 0, title.c_str(), -1, nullptr, 0);
     std::wstring wideTitle(size > 0 ? static_cast<size_t>(size) : 1, L'\0');
-    if (size > 0) MultiByteToWideChar(CP_ACP, 0, title.c_str(), -1, wideTitle.data(), size);
+    if (size > 0)
+        MultiByteToWideChar(CP_ACP, 0, title.c_str(), -1, wideTitle.data(), size);
     return MessageBoxW(DefaultOwner(owner), text ? text : L"", wideTitle.c_str(), type);
 }

@@ -9,14 +9,18 @@ void ScrollView::SetScrollSizes(int /*mapMode*/, SIZE total, SIZE page, SIZE lin
     total_ = {std::max<LONG>(total.cx, 0), std::max<LONG>(total.cy, 0)};
     page_ = {page.cx > 0 ? page.cx : total_.cx / 10, page.cy > 0 ? page.cy : total_.cy / 10};
     line_ = {line.cx > 0 ? line.cx : page_.cx / 10, line.cy > 0 ? line.cy : page_.cy / 10};
-    if (line_.cx <= 0) line_.cx = 1;
-    if (line_.cy <= 0) line_.cy = 1;
-    if (hwnd()) UpdateBars();
+    if (line_.cx <= 0)
+        line_.cx = 1;
+    if (line_.cy <= 0)
+        line_.cy = 1;
+    if (hwnd())
+        UpdateBars();
 }
 
 void ScrollView::ScrollToPosition(POINT position) {
     MoveTo(position);
-    if (hwnd()) UpdateBars();
+    if (hwnd())
+        UpdateBars();
 }
 
 void ScrollView::OnPrepareDC(HDC dc) {
@@ -87,7 +91,8 @@ void ScrollView::OnScroll(int bar, int code) {
         SCROLLINFO info{};
         info.cbSize = sizeof(info);
         info.fMask = SIF_TRACKPOS;
-        if (!GetScrollInfo(hwnd(), bar, &info)) return;
+        if (!GetScrollInfo(hwnd(), bar, &info))
+            return;
         target = info.nTrackPos;
         break;
     }
@@ -105,7 +110,8 @@ void ScrollView::OnScroll(int bar, int code) {
 }
 
 void ScrollView::OnMouseWheel(int delta) {
-    if (total_.cy <= 0) return;
+    if (total_.cy <= 0)
+        return;
     POINT next = position_;
     next.y -= MulDiv(delta, line_.cy * 3, WHEEL_DELTA);
     ScrollToPosition(next);
@@ -113,7 +119,8 @@ void ScrollView::OnMouseWheel(int delta) {
 
 POINT ScrollView::MaxPosition() const {
     RECT client{};
-    if (hwnd()) GetClientRect(hwnd(), &client);
+    if (hwnd())
+        GetClientRect(hwnd(), &client);
     return {std::max<LONG>(0, total_.cx - client.right), std::max<LONG>(0, total_.cy - client.bottom)};
 }
 
@@ -121,16 +128,19 @@ void ScrollView::MoveTo(POINT position) {
     const POINT limit = MaxPosition();
     position.x = std::clamp<LONG>(position.x, 0, limit.x);
     position.y = std::clamp<LONG>(position.y, 0, limit.y);
-    if (position.x == position_.x && position.y == position_.y) return;
+    if (position.x == position_.x && position.y == position_.y)
+        return;
     const int dx = position_.x - position.x;
     const int dy = position_.y - position.y;
     position_ = position;
-    if (hwnd()) ScrollWindowEx(hwnd(), dx, dy, nullptr, nullptr, nullptr, nullptr, SW_INVALIDATE | SW_ERASE);
+    if (hwnd())
+        ScrollWindowEx(hwnd(), dx, dy, nullptr, nullptr, nullptr, nullptr, SW_INVALIDATE | SW_ERASE);
 }
 
 void ScrollView::UpdateBars() {
     // Showing or hiding a bar resizes the client area and comes back here through WM_SIZE; settle in the outer call.
-    if (updatingBars_ || !hwnd()) return;
+    if (updatingBars_ || !hwnd())
+        return;
     updatingBars_ = true;
     for (int pass = 0; pass < 3; ++pass) {
         RECT client{};
@@ -150,7 +160,8 @@ void ScrollView::UpdateBars() {
         RECT after{};
         GetClientRect(hwnd(), &after);
         MoveTo(position_);
-        if (after.right == client.right && after.bottom == client.bottom) break;
+        if (after.right == client.right && after.bottom == client.bottom)
+            break;
     }
     SCROLLINFO info{};
     info.cbSize = sizeof(info);

@@ -9,12 +9,14 @@ constexpr int kMaxPanes = 64;
 }
 
 bool StatusBar::Create(HWND parent, DWORD style, UINT id) {
-    if (hwnd() || !parent) return false;
+    if (hwnd() || !parent)
+        return false;
     const INITCOMMONCONTROLSEX classes{sizeof(INITCOMMONCONTROLSEX), ICC_BAR_CLASSES};
     InitCommonControlsEx(&classes);
     HWND bar = CreateWindowExA(0, STATUSCLASSNAMEA, "", style | WS_CHILD, 0, 0, 0, 0, parent,
                                reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), GetModuleHandleA(nullptr), nullptr);
-    if (!bar) return false;
+    if (!bar)
+        return false;
     if (!Subclass(bar)) {
         DestroyWindow(bar);
         return false;
@@ -23,7 +25,8 @@ bool StatusBar::Create(HWND parent, DWORD style, UINT id) {
 }
 
 bool StatusBar::SetIndicators(const UINT* ids, int count) {
-    if (!hwnd() || count < 0 || count > kMaxPanes || (count > 0 && !ids)) return false;
+    if (!hwnd() || count < 0 || count > kMaxPanes || (count > 0 && !ids))
+        return false;
     panes_.assign(static_cast<size_t>(count), Pane{});
     for (int i = 0; i < count; ++i) {
         Pane& pane = panes_[static_cast<size_t>(i)];
@@ -36,13 +39,15 @@ bool StatusBar::SetIndicators(const UINT* ids, int count) {
         }
     }
     UpdateAllPanes();
-    for (int i = 0; i < count; ++i) SendPaneText(i);
+    for (int i = 0; i < count; ++i)
+        SendPaneText(i);
     return true;
 }
 
 int StatusBar::CommandToIndex(UINT id) const {
     for (size_t i = 0; i < panes_.size(); ++i)
-        if (panes_[i].id == id) return static_cast<int>(i);
+        if (panes_[i].id == id)
+            return static_cast<int>(i);
     return -1;
 }
 
@@ -60,7 +65,8 @@ void StatusBar::GetPaneInfo(int index, UINT& id, UINT& style, int& width) const 
 }
 
 void StatusBar::SetPaneInfo(int index, UINT id, UINT style, int width) {
-    if (!Valid(index)) return;
+    if (!Valid(index))
+        return;
     Pane& pane = panes_[static_cast<size_t>(index)];
     pane.id = id;
     pane.style = style;
@@ -70,14 +76,16 @@ void StatusBar::SetPaneInfo(int index, UINT id, UINT style, int width) {
 }
 
 void StatusBar::SetPaneStyle(int index, UINT style) {
-    if (!Valid(index)) return;
+    if (!Valid(index))
+        return;
     panes_[static_cast<size_t>(index)].style = style;
     UpdateAllPanes();
     SendPaneText(index);
 }
 
 bool StatusBar::SetPaneText(int index, const char* text, bool update) {
-    if (!Valid(index) || !hwnd()) return false;
+    if (!Valid(index) || !hwnd())
+        return false;
     panes_[static_cast<size_t>(index)].text = text ? text : "";
     SendPaneText(index);
     if (update) {
@@ -94,16 +102,19 @@ std::string StatusBar::GetPaneText(int index) const {
 
 RECT StatusBar::GetItemRect(int index) const {
     RECT rect{};
-    if (Valid(index) && hwnd()) SendMessageA(hwnd(), SB_GETRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&rect));
+    if (Valid(index) && hwnd())
+        SendMessageA(hwnd(), SB_GETRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&rect));
     return rect;
 }
 
 void StatusBar::UpdateAllPanes() {
-    if (!hwnd() || panes_.empty()) return;
+    if (!hwnd() || panes_.empty())
+        return;
     RECT client{};
     GetClientRect(hwnd(), &client);
     int total = 0;
-    for (const Pane& pane : panes_) total += pane.width + kPaneBorder;
+    for (const Pane& pane : panes_)
+        total += pane.width + kPaneBorder;
     // The first stretching pane takes what is left of the bar's width.
     const int extra = client.right > total ? client.right - total : 0;
     std::vector<int> edges(panes_.size());
@@ -121,17 +132,21 @@ void StatusBar::UpdateAllPanes() {
 }
 
 void StatusBar::SendPaneText(int index) const {
-    if (!Valid(index) || !hwnd()) return;
+    if (!Valid(index) || !hwnd())
+        return;
     const Pane& pane = panes_[static_cast<size_t>(index)];
     WPARAM type = static_cast<WPARAM>(index);
-    if (pane.style & SBPS_NOBORDERS) type |= SBT_NOBORDERS;
-    if (pane.style & SBPS_POPOUT) type |= SBT_POPOUT;
+    if (pane.style & SBPS_NOBORDERS)
+        type |= SBT_NOBORDERS;
+    if (pane.style & SBPS_POPOUT)
+        type |= SBT_POPOUT;
     const char* text = (pane.style & SBPS_DISABLED) ? "" : pane.text.c_str();
     SendMessageA(hwnd(), SB_SETTEXTA, type, reinterpret_cast<LPARAM>(text));
 }
 
 int StatusBar::MeasureText(const std::string& text) const {
-    if (text.empty() || !hwnd()) return 0;
+    if (text.empty() || !hwnd())
+        return 0;
     ClientDC dc(hwnd());
     auto font = reinterpret_cast<HFONT>(SendMessageA(hwnd(), WM_GETFONT, 0, 0));
     SelectedObject selected(dc, font ? static_cast<HGDIOBJ>(font) : GetStockObject(DEFAULT_GUI_FONT));

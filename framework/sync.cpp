@@ -2,8 +2,10 @@
 #include "framework/sync.h"
 
 NullDaclSecurity::NullDaclSecurity() {
-    if (!InitializeSecurityDescriptor(&descriptor_, SECURITY_DESCRIPTOR_REVISION)) return;
-    if (!SetSecurityDescriptorDacl(&descriptor_, TRUE, nullptr, FALSE)) return;
+    if (!InitializeSecurityDescriptor(&descriptor_, SECURITY_DESCRIPTOR_REVISION))
+        return;
+    if (!SetSecurityDescriptorDacl(&descriptor_, TRUE, nullptr, FALSE))
+        return;
     attributes_.nLength = sizeof(attributes_);
     attributes_.lpSecurityDescriptor = &descriptor_;
     attributes_.bInheritHandle = FALSE;

@@ -49,7 +49,8 @@ class MutexLock {
 public:
     explicit MutexLock(Mutex& mutex, DWORD timeout = INFINITE) : mutex_(mutex), locked_(mutex.Lock(timeout)) {}
     ~MutexLock() {
-        if (locked_) mutex_.Unlock();
+        if (locked_)
+            mutex_.Unlock();
     }
     MutexLock(const MutexLock&) = delete;
     MutexLock& operator=(const MutexLock&) = delete;
@@ -84,5 +85,4 @@ struct NamedObject {
 };
 
 NamedObject CreateNamedEvent(const char* name, bool manualReset, bool initiallySet, SECURITY_ATTRIBUTES* security);
-NamedObject CreateNamedSemaphore(const char* name, LONG initialCount, LONG maximumCount,
-                                 SECURITY_ATTRIBUTES* security);
+NamedObject CreateNamedSemaphore(const char* name, LONG initialCount, LONG maximumCount, SECURITY_ATTRIBUTES* security);

@@ -12,14 +12,16 @@ constexpr uint16_t kMaxImageSide = 256;
 } // namespace
 
 bool ToolBar::Create(HWND parent, DWORD style, UINT id) {
-    if (hwnd() || !parent) return false;
+    if (hwnd() || !parent)
+        return false;
     const INITCOMMONCONTROLSEX classes{sizeof(INITCOMMONCONTROLSEX), ICC_BAR_CLASSES};
     InitCommonControlsEx(&classes);
     const DWORD controlStyle = style | WS_CHILD | CCS_NOPARENTALIGN | CCS_NODIVIDER | CCS_TOP;
-    HWND toolBar = CreateWindowExA(0, TOOLBARCLASSNAMEA, "", controlStyle, 0, 0, 0, 0, parent,
-                                   reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), GetModuleHandleA(nullptr),
-                                   nullptr);
-    if (!toolBar) return false;
+    HWND toolBar =
+        CreateWindowExA(0, TOOLBARCLASSNAMEA, "", controlStyle, 0, 0, 0, 0, parent,
+                        reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), GetModuleHandleA(nullptr), nullptr);
+    if (!toolBar)
+        return false;
     SendMessageA(toolBar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
     if (!Subclass(toolBar)) {
         DestroyWindow(toolBar);
@@ -29,14 +31,17 @@ bool ToolBar::Create(HWND parent, DWORD style, UINT id) {
 }
 
 bool ToolBar::LoadToolBar(UINT resourceId) {
-    if (!hwnd()) return false;
+    if (!hwnd())
+        return false;
     HINSTANCE instance = GetModuleHandleA(nullptr);
     HRSRC info = FindResourceA(instance, MAKEINTRESOURCEA(resourceId), MAKEINTRESOURCEA(RT_TOOLBAR_ID));
-    if (!info) return false;
+    if (!info)
+        return false;
     HGLOBAL loaded = LoadResource(instance, info);
     const DWORD size = SizeofResource(instance, info);
     const void* data = loaded ? LockResource(loaded) : nullptr;
-    if (!data) return false;
+    if (!data)
+        return false;
 
     ByteReader reader(static_cast<const uint8_t*>(data), size);
     const uint16_t version = reader.U16();
@@ -61,16 +66,19 @@ bool ToolBar::LoadToolBar(UINT resourceId) {
         }
         button.iString = -1;
     }
-    if (!reader.ok()) return false;
+    if (!reader.ok())
+        return false;
 
     // Remove what an earlier load added.
-    for (int i = GetCount() - 1; i >= 0; --i) Send(TB_DELETEBUTTON, static_cast<WPARAM>(i));
+    for (int i = GetCount() - 1; i >= 0; --i)
+        Send(TB_DELETEBUTTON, static_cast<WPARAM>(i));
     // The frame around an image: 7 pixels across and 7 down, the usual tool-bar button.
     SetSizes({width + 7, height + 7}, {width, height});
     if (images > 0) {
         // The control loads the bitmap itself, mapping its greys to the system colours.
         TBADDBITMAP bitmap{instance, resourceId};
-        if (Send(TB_ADDBITMAP, static_cast<WPARAM>(images), reinterpret_cast<LPARAM>(&bitmap)) == -1) return false;
+        if (Send(TB_ADDBITMAP, static_cast<WPARAM>(images), reinterpret_cast<LPARAM>(&bitmap)) == -1)
+            return false;
     }
     if (!buttons.empty() &&
         !Send(TB_ADDBUTTONSA, static_cast<WPARAM>(buttons.size()), reinterpret_cast<LPARAM>(buttons.data())))
@@ -81,19 +89,22 @@ bool ToolBar::LoadToolBar(UINT resourceId) {
 
 UINT ToolBar::GetItemID(int index) const {
     TBBUTTON button{};
-    if (!Send(TB_GETBUTTON, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&button))) return 0;
+    if (!Send(TB_GETBUTTON, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&button)))
+        return 0;
     return static_cast<UINT>(button.idCommand);
 }
 
 BYTE ToolBar::GetButtonStyle(int index) const {
     TBBUTTON button{};
-    if (!Send(TB_GETBUTTON, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&button))) return 0;
+    if (!Send(TB_GETBUTTON, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&button)))
+        return 0;
     return button.fsStyle;
 }
 
 bool ToolBar::SetButtonInfo(int index, UINT id, BYTE style, int imageOrWidth) {
     TBBUTTON old{};
-    if (!Send(TB_GETBUTTON, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&old))) return false;
+    if (!Send(TB_GETBUTTON, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&old)))
+        return false;
     // A button cannot change into a separator in place (a separator's width lives in its image field), so the
     // button is replaced.
     TBBUTTON button{};
@@ -102,13 +113,15 @@ bool ToolBar::SetButtonInfo(int index, UINT id, BYTE style, int imageOrWidth) {
     button.fsStyle = style;
     button.fsState = (style & BTNS_SEP) ? 0 : (old.fsState | TBSTATE_ENABLED);
     button.iString = -1;
-    if (!Send(TB_DELETEBUTTON, static_cast<WPARAM>(index))) return false;
+    if (!Send(TB_DELETEBUTTON, static_cast<WPARAM>(index)))
+        return false;
     return Send(TB_INSERTBUTTONA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&button)) != 0;
 }
 
 bool ToolBar::SetButtonText(int index, const char* text) {
     const UINT id = GetItemID(index);
-    if (id == 0) return false;
+    if (id == 0)
+        return false;
     TBBUTTONINFOA info{};
     info.cbSize = sizeof(info);
     info.dwMask = TBIF_TEXT;
@@ -118,19 +131,22 @@ bool ToolBar::SetButtonText(int index, const char* text) {
 
 std::string ToolBar::GetButtonText(int index) const {
     const UINT id = GetItemID(index);
-    if (id == 0) return {};
+    if (id == 0)
+        return {};
     char buffer[256] = {};
     TBBUTTONINFOA info{};
     info.cbSize = sizeof(info);
     info.dwMask = TBIF_TEXT;
     info.pszText = buffer;
     info.cchText = sizeof(buffer);
-    if (Send(TB_GETBUTTONINFOA, id, reinterpret_cast<LPARAM>(&info)) == -1) return {};
+    if (Send(TB_GETBUTTONINFOA, id, reinterpret_cast<LPARAM>(&info)) == -1)
+        return {};
     return buffer;
 }
 
 bool ToolBar::SetSizes(SIZE button, SIZE image) {
-    if (button.cx <= image.cx || button.cy <= image.cy) return false;
+    if (button.cx <= image.cx || button.cy <= image.cy)
+        return false;
     imageSize_ = image;
     Send(TB_SETBITMAPSIZE, 0, MAKELPARAM(image.cx, image.cy));
     Send(TB_SETBUTTONSIZE, 0, MAKELPARAM(button.cx, button.cy));

@@ -54,14 +54,17 @@ public:
     HTREEITEM GetNextSiblingItem(HTREEITEM item) const { return GetNextItem(item, TVGN_NEXT); }
     HTREEITEM GetParentItem(HTREEITEM item) const { return GetNextItem(item, TVGN_PARENT); }
     HTREEITEM GetSelectedItem() const { return GetNextItem(nullptr, TVGN_CARET); }
-    bool SelectItem(HTREEITEM item) const { return Send(TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item)) != 0; }
+    bool SelectItem(HTREEITEM item) const {
+        return Send(TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item)) != 0;
+    }
     bool Expand(HTREEITEM item, UINT code = TVE_EXPAND) const {
         return Send(TVM_EXPAND, code, reinterpret_cast<LPARAM>(item)) != 0;
     }
     bool EnsureVisible(HTREEITEM item) const { return Send(TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(item)) != 0; }
     UINT GetCount() const { return static_cast<UINT>(Send(TVM_GETCOUNT)); }
     HIMAGELIST SetImageList(HIMAGELIST images, int type = TVSIL_NORMAL) const {
-        return reinterpret_cast<HIMAGELIST>(Send(TVM_SETIMAGELIST, static_cast<WPARAM>(type), reinterpret_cast<LPARAM>(images)));
+        return reinterpret_cast<HIMAGELIST>(
+            Send(TVM_SETIMAGELIST, static_cast<WPARAM>(type), reinterpret_cast<LPARAM>(images)));
     }
     bool SortChildrenCB(const TVSORTCB& sort) const {
         return Send(TVM_SORTCHILDRENCB, 0, reinterpret_cast<LPARAM>(&sort)) != 0;
@@ -70,7 +73,8 @@ public:
         TVHITTESTINFO info{};
         info.pt = point;
         auto item = reinterpret_cast<HTREEITEM>(Send(TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&info)));
-        if (flags) *flags = info.flags;
+        if (flags)
+            *flags = info.flags;
         return item;
     }
     bool GetItemRect(HTREEITEM item, RECT& rect, bool textOnly) const {

@@ -10,7 +10,8 @@ constexpr char kViewClassName[] = "IconToolsView";
 }
 
 View::~View() {
-    if (document_) document_->RemoveView(this);
+    if (document_)
+        document_->RemoveView(this);
 }
 
 bool View::Create(HWND parent, Document* document, UINT id, const RECT& rect, DWORD style) {
@@ -28,24 +29,32 @@ bool View::Create(HWND parent, Document* document, UINT id, const RECT& rect, DW
     params.menuOrId = id;
     PreCreateWindow(params);
     // Attached before creation, so that handlers of WM_CREATE already see the document.
-    if (document) document->AddView(this);
-    if (Window::Create(params)) return true;
-    if (document_) document_->RemoveView(this);
+    if (document)
+        document->AddView(this);
+    if (Window::Create(params))
+        return true;
+    if (document_)
+        document_->RemoveView(this);
     return false;
 }
 
 FrameWindow* View::GetParentFrame() const {
-    if (!hwnd()) return nullptr;
+    if (!hwnd())
+        return nullptr;
     for (HWND h = GetParent(hwnd()); h; h = GetParent(h)) {
-        if (auto* frame = dynamic_cast<FrameWindow*>(Window::FromHandle(h))) return frame;
+        if (auto* frame = dynamic_cast<FrameWindow*>(Window::FromHandle(h)))
+            return frame;
     }
     return nullptr;
 }
 
-void View::OnInitialUpdate() { OnUpdate(nullptr, 0, nullptr); }
+void View::OnInitialUpdate() {
+    OnUpdate(nullptr, 0, nullptr);
+}
 
 void View::OnUpdate(View* /*sender*/, LPARAM /*hint*/, void* /*hintObject*/) {
-    if (hwnd()) InvalidateRect(hwnd(), nullptr, TRUE);
+    if (hwnd())
+        InvalidateRect(hwnd(), nullptr, TRUE);
 }
 
 LRESULT View::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -57,8 +66,10 @@ LRESULT View::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_MOUSEACTIVATE: {
         const LRESULT result = DefaultProc(message, wParam, lParam);
-        if (result == MA_NOACTIVATE || result == MA_NOACTIVATEANDEAT) return result;
-        if (FrameWindow* frame = GetParentFrame()) frame->SetActiveView(this);
+        if (result == MA_NOACTIVATE || result == MA_NOACTIVATEANDEAT)
+            return result;
+        if (FrameWindow* frame = GetParentFrame())
+            frame->SetActiveView(this);
         return result;
     }
     case WM_DESTROY:
@@ -70,8 +81,10 @@ LRESULT View::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         const UINT id = LOWORD(wParam);
         const UINT code = HIWORD(wParam);
         auto* control = reinterpret_cast<HWND>(lParam);
-        if (OnCommand(id, code, control)) return 0;
-        if (document_ && document_->OnCommand(id, code, control)) return 0;
+        if (OnCommand(id, code, control))
+            return 0;
+        if (document_ && document_->OnCommand(id, code, control))
+            return 0;
         return DefaultProc(message, wParam, lParam);
     }
     default:
@@ -80,5 +93,6 @@ LRESULT View::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void View::OnFinalMessage() {
-    if (document_) document_->RemoveView(this);
+    if (document_)
+        document_->RemoveView(this);
 }

@@ -2,18 +2,21 @@
 #include "framework/window.h"
 
 Window::~Window() {
-    if (!hwnd_) return;
+    if (!hwnd_)
+        return;
     HWND hwnd = hwnd_;
     const bool ownsWindow = previousProc_ == nullptr;
     Unbind();
-    if (ownsWindow) DestroyWindow(hwnd);
+    if (ownsWindow)
+        DestroyWindow(hwnd);
 }
 
 bool Window::RegisterWindowClass(const char* className, UINT classStyle, HBRUSH background, HCURSOR cursor) {
     HINSTANCE instance = GetModuleHandleA(nullptr);
     WNDCLASSEXA existing{};
     existing.cbSize = sizeof(existing);
-    if (GetClassInfoExA(instance, className, &existing)) return existing.lpfnWndProc == &Window::StaticWindowProc;
+    if (GetClassInfoExA(instance, className, &existing))
+        return existing.lpfnWndProc == &Window::StaticWindowProc;
     WNDCLASSEXA wc{};
     wc.cbSize = sizeof(wc);
     wc.style = classStyle;
@@ -26,7 +29,8 @@ bool Window::RegisterWindowClass(const char* className, UINT classStyle, HBRUSH 
 }
 
 bool Window::Create(const WindowCreateParams& params) {
-    if (hwnd_) return false;
+    if (hwnd_)
+        return false;
     HWND hwnd = CreateWindowExA(params.exStyle, params.className, params.title, params.style, params.x, params.y,
                                 params.width, params.height, params.parent, reinterpret_cast<HMENU>(params.menuOrId),
                                 GetModuleHandleA(nullptr), this);
@@ -34,7 +38,8 @@ bool Window::Create(const WindowCreateParams& params) {
 }
 
 bool Window::Subclass(HWND hwnd) {
-    if (hwnd_ || !hwnd || FromHandle(hwnd)) return false;
+    if (hwnd_ || !hwnd || FromHandle(hwnd))
+        return false;
     Bind(hwnd);
     previousProc_ = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Window::StaticWindowProc)));
@@ -46,11 +51,13 @@ bool Window::Subclass(HWND hwnd) {
 }
 
 void Window::Unsubclass() {
-    if (hwnd_ && previousProc_) Unbind();
+    if (hwnd_ && previousProc_)
+        Unbind();
 }
 
 Window* Window::FromHandle(HWND hwnd) {
-    if (!hwnd) return nullptr;
+    if (!hwnd)
+        return nullptr;
     return reinterpret_cast<Window*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
 }
 
@@ -59,7 +66,8 @@ LRESULT Window::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT Window::DefaultProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (previousProc_) return CallWindowProcA(previousProc_, hwnd_, message, wParam, lParam);
+    if (previousProc_)
+        return CallWindowProcA(previousProc_, hwnd_, message, wParam, lParam);
     return DefWindowProcA(hwnd_, message, wParam, lParam);
 }
 
@@ -69,7 +77,8 @@ void Window::Bind(HWND hwnd) {
 }
 
 void Window::Unbind() {
-    if (previousProc_) SetWindowLongPtrA(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previousProc_));
+    if (previousProc_)
+        SetWindowLongPtrA(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previousProc_));
     SetWindowLongPtrA(hwnd_, GWLP_USERDATA, 0);
     hwnd_ = nullptr;
     previousProc_ = nullptr;
@@ -86,7 +95,8 @@ LRESULT Window::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCDESTROY) {
         const bool ownsWindow = previousProc_ == nullptr;
         Unbind();
-        if (ownsWindow) OnFinalMessage();
+        if (ownsWindow)
+            OnFinalMessage();
     }
     return result;
 }
@@ -95,10 +105,12 @@ LRESULT CALLBACK Window::StaticWindowProc(HWND hwnd, UINT message, WPARAM wParam
     if (message == WM_NCCREATE) {
         auto* create = reinterpret_cast<CREATESTRUCTA*>(lParam);
         auto* self = static_cast<Window*>(create->lpCreateParams);
-        if (self && !self->hwnd_) self->Bind(hwnd);
+        if (self && !self->hwnd_)
+            self->Bind(hwnd);
     }
     Window* self = FromHandle(hwnd);
     // Messages that come before WM_NCCREATE (WM_GETMINMAXINFO) or after the object let go get default processing.
-    if (!self || self->hwnd_ != hwnd) return DefWindowProcA(hwnd, message, wParam, lParam);
+    if (!self || self->hwnd_ != hwnd)
+        return DefWindowProcA(hwnd, message, wParam, lParam);
     return self->Dispatch(message, wParam, lParam);
 }

@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -32,7 +33,8 @@ CIconListWnd::CIconListWnd(IconListOptions options) : options_(std::move(options
 
 CIconListWnd::~CIconListWnd() {
     // Destroy here, while this class's WM_DESTROY handling still applies.
-    if (hwnd()) DestroyWindow(hwnd());
+    if (hwnd())
+        DestroyWindow(hwnd());
 }
 
 bool CIconListWnd::Create(HWND parent, const RECT& rect, UINT id) {
@@ -49,7 +51,8 @@ bool CIconListWnd::Create(HWND parent, const RECT& rect, UINT id) {
     params.height = rect.bottom - rect.top;
     params.parent = parent;
     params.menuOrId = id;
-    if (!Window::Create(params)) return false;
+    if (!Window::Create(params))
+        return false;
     OnInitialUpdate();
     return true;
 }
@@ -78,7 +81,8 @@ uint32_t CIconListWnd::AddIcon(const IconItem& item) {
     if (GetFileAttributesExA(GetTempIconPath(position).c_str(), GetFileExInfoStandard, &status))
         size = (static_cast<uint64_t>(status.nFileSizeHigh) << 32) | status.nFileSizeLow;
     fileSizes_.push_back(size);
-    if (hwnd()) InvalidateRect(hwnd(), nullptr, TRUE);
+    if (hwnd())
+        InvalidateRect(hwnd(), nullptr, TRUE);
     return position;
 }
 
@@ -93,11 +97,13 @@ void CIconListWnd::RemoveAll() {
     fileSizes_.clear();
     tempNumbers_.clear();
     selection_.clear();
-    if (hwnd()) InvalidateRect(hwnd(), nullptr, TRUE);
+    if (hwnd())
+        InvalidateRect(hwnd(), nullptr, TRUE);
 }
 
 RECT CIconListWnd::GetItemRect(uint32_t index) const {
-    if (index == kNoItem) return RECT{0, 0, 0, 0};
+    if (index == kNoItem)
+        return RECT{0, 0, 0, 0};
     const int64_t col = index % static_cast<uint32_t>(columns_);
     const int64_t row = index / static_cast<uint32_t>(columns_);
     return RECT{ClampToLong(col * cellWidth_), ClampToLong(row * cellHeight_), ClampToLong((col + 1) * cellWidth_),
@@ -108,10 +114,12 @@ uint32_t CIconListWnd::HitTest(POINT client) const {
     const POINT scroll = GetScrollPosition();
     const int64_t x = int64_t{client.x} + scroll.x;
     const int64_t y = int64_t{client.y} + scroll.y;
-    if (x < 0 || y < 0) return kNoItem;
+    if (x < 0 || y < 0)
+        return kNoItem;
     const int64_t col = x / cellWidth_;
     const int64_t row = y / cellHeight_;
-    if (col >= columns_) return kNoItem;
+    if (col >= columns_)
+        return kNoItem;
     const int64_t index = row * columns_ + col;
     return index < GetCount() ? static_cast<uint32_t>(index) : kNoItem;
 }
@@ -183,7 +191,8 @@ LRESULT CIconListWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
-        if (!InputAllowed()) return 0;
+        if (!InputAllowed())
+            return 0;
         OnButtonDown(point, message == WM_LBUTTONDOWN ? ICN_CLICK : ICN_DBLCLK);
         const LRESULT result = DefaultProc(message, wParam, lParam);
         SetFocus(hwnd());
@@ -191,14 +200,16 @@ LRESULT CIconListWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_RBUTTONDOWN: {
         if (options_.variant == IconListVariant::Kestrin) {
-            if (!InputAllowed()) return 0;
+            if (!InputAllowed())
+                return 0;
             OnButtonDown(point, ICN_RCLICK);
             const LRESULT result = DefaultProc(message, wParam, lParam);
             SetFocus(hwnd());
             return result;
         }
         HWND target = options_.rightClickTarget ? options_.rightClickTarget() : nullptr;
-        if (target) SendMessageA(target, WM_RBUTTONDOWN, wParam, lParam);
+        if (target)
+            SendMessageA(target, WM_RBUTTONDOWN, wParam, lParam);
         return DefaultProc(message, wParam, lParam);
     }
     case WM_SETFOCUS: {
@@ -222,7 +233,8 @@ LRESULT CIconListWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void CIconListWnd::OnDraw(HDC dc) {
     const uint32_t count = GetCount();
-    if (count == 0) return;
+    if (count == 0)
+        return;
     RECT client{};
     GetClientRect(hwnd(), &client);
     columns_ = std::max<int>(client.right / cellWidth_, 1);
@@ -233,7 +245,8 @@ void CIconListWnd::OnDraw(HDC dc) {
     OnPrepareDC(dc);
 
     RECT clip{};
-    if (GetClipBox(dc, &clip) == ERROR || IsRectEmpty(&clip)) return;
+    if (GetClipBox(dc, &clip) == ERROR || IsRectEmpty(&clip))
+        return;
     const int64_t firstRow = std::max<int64_t>(clip.top, 0) / cellHeight_;
     const int64_t lastRow = std::min<int64_t>((int64_t{clip.bottom} - 1) / cellHeight_, rows - 1);
     const int64_t firstCol = std::max<int64_t>(clip.left, 0) / cellWidth_;
@@ -241,20 +254,24 @@ void CIconListWnd::OnDraw(HDC dc) {
     for (int64_t row = firstRow; row <= lastRow; ++row) {
         for (int64_t col = firstCol; col <= lastCol; ++col) {
             const int64_t index = row * columns_ + col;
-            if (index >= count) break;
+            if (index >= count)
+                break;
             DrawItem(dc, static_cast<uint32_t>(index), false);
         }
     }
     for (uint32_t index : selection_) {
-        if (index >= count) continue;
+        if (index >= count)
+            continue;
         const RECT cell = GetItemRect(index);
         RECT touched{};
-        if (IntersectRect(&touched, &cell, &clip)) DrawItem(dc, index, true);
+        if (IntersectRect(&touched, &cell, &clip))
+            DrawItem(dc, index, true);
     }
 }
 
 void CIconListWnd::DrawItem(HDC dc, uint32_t index, bool selected) {
-    if (index >= GetCount()) return;
+    if (index >= GetCount())
+        return;
     const RECT cell = GetItemRect(index);
     RECT background = cell;
     InflateRect(&background, -2, -2);
@@ -265,11 +282,13 @@ void CIconListWnd::DrawItem(HDC dc, uint32_t index, bool selected) {
     } else {
         FillRect(dc, &background, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     }
-    if (selected) ReportSelectedItem(index);
+    if (selected)
+        ReportSelectedItem(index);
 
     IconHandle icon(static_cast<HICON>(
         LoadImageA(nullptr, GetTempIconPath(tempNumbers_[index]).c_str(), IMAGE_ICON, 0, 0, LR_LOADFROMFILE)));
-    if (!icon) return;
+    if (!icon)
+        return;
 
     const int drawnWidth = static_cast<int>(std::min(widths_[index], kMaxDrawnSide));
     const int drawnHeight = static_cast<int>(std::min(heights_[index], kMaxDrawnSide));
@@ -296,9 +315,11 @@ void CIconListWnd::DrawItem(HDC dc, uint32_t index, bool selected) {
 }
 
 void CIconListWnd::ReportSelectedItem(uint32_t index) {
-    if (options_.variant != IconListVariant::Kestrin || !options_.statusTarget) return;
+    if (options_.variant != IconListVariant::Kestrin || !options_.statusTarget)
+        return;
     HWND target = options_.statusTarget();
-    if (!target || !IsWindow(target)) return;
+    if (!target || !IsWindow(target))
+        return;
     char found[48];
     std::snprintf(found, sizeof(found), "Found Icons: %u", static_cast<unsigned>(GetCount()));
     const std::string& path = sourcePaths_[index];
@@ -308,8 +329,7 @@ void CIconListWnd::ReportSelectedItem(uint32_t index) {
     } else {
         description = path + "@" + resourceNames_[index].GroupLabel() + "@" + std::to_string(imageIndexes_[index]);
     }
-    SendMessageA(target, WM_SETSTATUS, reinterpret_cast<WPARAM>(found),
-                 reinterpret_cast<LPARAM>(description.c_str()));
+    SendMessageA(target, WM_SETSTATUS, reinterpret_cast<WPARAM>(found), reinterpret_cast<LPARAM>(description.c_str()));
 }
 
 void CIconListWnd::SelectByClick(uint32_t index) {
@@ -334,7 +354,8 @@ void CIconListWnd::SelectByClick(uint32_t index) {
 
 void CIconListWnd::OnButtonDown(POINT client, WORD code) {
     const uint32_t index = HitTest(client);
-    if (index == kNoItem) return;
+    if (index == kNoItem)
+        return;
     SelectByClick(index);
     PostNotify(code);
     PostNotify(ICN_SELCHANGE);

@@ -9,6 +9,7 @@
 #include "framework/file_find.h"
 #include "framework/frame_window.h"
 #include "framework/message_box.h"
+#include "framework/splitter.h"
 #include "framework/status_bar.h"
 #include "framework/string_format.h"
 #include "framework/sync.h"
@@ -44,7 +45,8 @@ std::vector<std::string> g_route;
 void PumpPending() {
     MSG msg{};
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_QUIT) continue;
+        if (msg.message == WM_QUIT)
+            continue;
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }
@@ -103,7 +105,8 @@ public:
         }
     }
     bool PreTranslateMessage(MSG& msg) override {
-        if (preTranslateLog && msg.message == WM_KEYDOWN) preTranslateLog->push_back("view");
+        if (preTranslateLog && msg.message == WM_KEYDOWN)
+            preTranslateLog->push_back("view");
         return false;
     }
 };
@@ -117,25 +120,29 @@ public:
 
     bool OnCommand(UINT id, UINT code, HWND control) override {
         g_route.push_back("frame");
-        if (id == kFrameCommand) return true;
+        if (id == kFrameCommand)
+            return true;
         return FrameWindow::OnCommand(id, code, control);
     }
 
 protected:
     int OnCreate(CREATESTRUCTA* create) override {
-        if (FrameWindow::OnCreate(create) == -1) return -1;
+        if (FrameWindow::OnCreate(create) == -1)
+            return -1;
         if (!toolBar.Create(hwnd(), WS_CHILD | WS_VISIBLE | TBSTYLE_FLAT | TBSTYLE_TOOLTIPS) ||
             !toolBar.LoadToolBar(IDR_TEST_FRAME))
             return -1;
         AddControlBar(toolBar.hwnd(), BarSide::kTop);
         const UINT indicators[] = {ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM};
-        if (!statusBar.Create(hwnd()) || !statusBar.SetIndicators(indicators, 3)) return -1;
+        if (!statusBar.Create(hwnd()) || !statusBar.SetIndicators(indicators, 3))
+            return -1;
         AddControlBar(statusBar.hwnd(), BarSide::kBottom);
         return 0;
     }
     void OnClose() override {
         ++closeRequests;
-        if (allowClose) FrameWindow::OnClose();
+        if (allowClose)
+            FrameWindow::OnClose();
     }
 };
 
@@ -143,7 +150,8 @@ class TestApp : public App {
 public:
     bool OnCommand(UINT id, UINT code, HWND control) override {
         g_route.push_back("app");
-        if (id == kAppCommand) return true;
+        if (id == kAppCommand)
+            return true;
         return App::OnCommand(id, code, control);
     }
 };
@@ -460,6 +468,81 @@ TEST_F(FrameworkTest, ExitCommandGoesThroughTheCloseHook) {
     EXPECT_TRUE(PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
 }
 
+// A frame split in two columns; the right column is a nested frame split in two rows, as a program with several
+// panes over one document builds it.
+TEST(SplitterTest, PanesShareTheDocumentAndBarsMove) {
+    TestDocument document;
+    const auto newView = [] { return std::make_unique<TestView>(); };
+    FrameWindow frame;
+    WindowCreateParams params;
+    params.title = "Split";
+    params.style = WS_OVERLAPPEDWINDOW;
+    ASSERT_TRUE(frame.CreateFrame(params));
+    RECT outer{0, 0, 900, 600};
+    AdjustWindowRectEx(&outer, WS_OVERLAPPEDWINDOW, FALSE, 0);
+    SetWindowPos(frame.hwnd(), nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+
+    auto* split = static_cast<Splitter*>(frame.AdoptPane(std::make_unique<Splitter>()));
+    ASSERT_TRUE(split->CreateStatic(frame.hwnd(), 1, 2));
+    frame.RecalcLayout();
+    RECT client{};
+    GetClientRect(split->hwnd(), &client);
+    ASSERT_EQ(900, client.right);
+    auto* left =
+        dynamic_cast<TestView*>(split->CreateView(0, 0, newView, {client.right / 3, client.bottom}, &document));
+    ASSERT_NE(left, nullptr);
+    auto nested = std::make_unique<FrameWindow>();
+    WindowCreateParams paneParams;
+    paneParams.style = WS_CHILD | WS_VISIBLE;
+    paneParams.parent = split->hwnd();
+    paneParams.menuOrId = Splitter::IdFromRowCol(0, 1);
+    ASSERT_TRUE(nested->CreateFrame(paneParams));
+    auto* right = static_cast<FrameWindow*>(split->AdoptPane(0, 1, std::move(nested), {2 * client.right / 3, 0}));
+    auto* inner = static_cast<Splitter*>(right->AdoptPane(std::make_unique<Splitter>()));
+    ASSERT_TRUE(inner->CreateStatic(right->hwnd(), 2, 1));
+    right->RecalcLayout();
+    RECT rightClient{};
+    GetClientRect(right->hwnd(), &rightClient);
+    auto* top = dynamic_cast<TestView*>(
+        inner->CreateView(0, 0, newView, {rightClient.right, 2 * rightClient.bottom / 3}, &document));
+    auto* bottom = dynamic_cast<TestView*>(inner->CreateView(1, 0, newView, {rightClient.right, 0}, &document));
+    ASSERT_NE(top, nullptr);
+    ASSERT_NE(bottom, nullptr);
+
+    EXPECT_EQ(300, ChildRectInParent(left->hwnd()).right);
+    EXPECT_EQ(300 + Splitter::kBarSize, ChildRectInParent(right->hwnd()).left);
+    EXPECT_EQ(900, ChildRectInParent(right->hwnd()).right);
+    EXPECT_EQ(2 * rightClient.bottom / 3, ChildRectInParent(top->hwnd()).bottom);
+    EXPECT_EQ(rightClient.bottom, ChildRectInParent(bottom->hwnd()).bottom);
+    EXPECT_EQ(&frame, left->GetParentFrame());
+    EXPECT_EQ(right, top->GetParentFrame());
+
+    // All three leaf views show the one document.
+    EXPECT_EQ((std::vector<View*>{left, top, bottom}), document.GetViews());
+    document.UpdateAllViews(top, 5);
+    EXPECT_EQ(std::vector<LPARAM>{5}, left->hints);
+    EXPECT_TRUE(top->hints.empty());
+    EXPECT_EQ(std::vector<LPARAM>{5}, bottom->hints);
+
+    // Dragging the bar by 100 pixels widens the left column; the right one takes what is left.
+    SendMessageA(split->hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(302, 50));
+    SendMessageA(split->hwnd(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(402, 50));
+    SendMessageA(split->hwnd(), WM_LBUTTONUP, 0, MAKELPARAM(402, 50));
+    EXPECT_EQ(400, split->GetColumnWidth(0));
+    EXPECT_EQ(900 - 400 - Splitter::kBarSize, split->GetColumnWidth(1));
+    EXPECT_EQ(400, ChildRectInParent(left->hwnd()).right);
+    // Moves away from a bar do nothing once the button is up.
+    SendMessageA(split->hwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(100, 50));
+    EXPECT_EQ(400, split->GetColumnWidth(0));
+
+    // A narrower frame keeps the left column and shrinks the right one.
+    SetWindowPos(frame.hwnd(), nullptr, 0, 0, outer.right - outer.left - 200, outer.bottom - outer.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_EQ(400, split->GetColumnWidth(0));
+    EXPECT_EQ(700 - 400 - Splitter::kBarSize, split->GetColumnWidth(1));
+}
+
 // A dialog whose timer checks what OnInitDialog put into the controls, changes them and presses a button.
 class ExchangeDialog : public Dialog {
 public:
@@ -500,7 +583,8 @@ protected:
         return message == WM_CTLCOLORSTATIC && control == GetItem(IDC_LABEL) ? brush : nullptr;
     }
     bool OnTimer(UINT_PTR timerId) override {
-        if (timerId != 1) return false;
+        if (timerId != 1)
+            return false;
         ++ticks;
         if (ticks == 1) {
             shownFirst = Button(GetItem(IDC_CHECK_FIRST)).GetCheck();
@@ -558,7 +642,8 @@ TEST(DialogTest, UnfitNumberKeepsTheDialogOpen) {
 BOOL CALLBACK TakeDialogWindow(HWND hwnd, LPARAM param) {
     char className[16] = {};
     GetClassNameA(hwnd, className, sizeof(className));
-    if (lstrcmpA(className, "#32770") != 0 || !IsWindowVisible(hwnd)) return TRUE;
+    if (lstrcmpA(className, "#32770") != 0 || !IsWindowVisible(hwnd))
+        return TRUE;
     *reinterpret_cast<HWND*>(param) = hwnd;
     return FALSE;
 }
@@ -573,7 +658,8 @@ std::string g_boxCaption;
 
 void CALLBACK CloseMessageBox(HWND, UINT, UINT_PTR timerId, DWORD) {
     HWND box = FindThreadDialog();
-    if (!box) return;
+    if (!box)
+        return;
     KillTimer(nullptr, timerId);
     char caption[128] = {};
     GetWindowTextA(box, caption, sizeof(caption));
@@ -623,11 +709,14 @@ void CALLBACK DriveSaveDialog(HWND, UINT, UINT_PTR timerId, DWORD) {
         PostMessageA(box, WM_COMMAND, IDCANCEL, 0);
         return;
     }
-    if (!box) return;
+    if (!box)
+        return;
     // The explorer-style dialog has the name in combo box cmb13 on newer systems and edit box edt1 on older ones.
     HWND name = GetDlgItem(box, 0x47C);
-    if (!name) name = GetDlgItem(box, 0x480);
-    if (!name) return;
+    if (!name)
+        name = GetDlgItem(box, 0x480);
+    if (!name)
+        return;
     KillTimer(nullptr, timerId);
     SetWindowTextA(name, g_saveDrive.typed.c_str());
     PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, IDOK)));
@@ -657,8 +746,10 @@ public:
         CreateDirectoryA(path_.c_str(), nullptr);
     }
     ~TempFolder() {
-        for (const std::string& file : files_) DeleteFileA(file.c_str());
-        for (auto it = folders_.rbegin(); it != folders_.rend(); ++it) RemoveDirectoryA(it->c_str());
+        for (const std::string& file : files_)
+            DeleteFileA(file.c_str());
+        for (auto it = folders_.rbegin(); it != folders_.rend(); ++it)
+            RemoveDirectoryA(it->c_str());
         RemoveDirectoryA(path_.c_str());
     }
     void AddFile(const char* name, DWORD size) {
@@ -726,7 +817,8 @@ TEST(SyncTest, MutexExcludesOtherThreadsUntilUnlocked) {
         ASSERT_TRUE(thread.Start([&] {
             const bool locked = mutex.Lock(timeout);
             result = locked ? 1 : 0;
-            if (locked) mutex.Unlock();
+            if (locked)
+                mutex.Unlock();
         }));
         ASSERT_TRUE(thread.Wait(5000));
     };
@@ -746,7 +838,8 @@ TEST(SyncTest, EventsAndThreadsSignalAcrossThreads) {
     ASSERT_TRUE(go.valid());
     std::atomic<bool> ran{false};
     ASSERT_TRUE(StartDetachedThread([&] {
-        if (go.Wait(5000)) ran = true;
+        if (go.Wait(5000))
+            ran = true;
         done.Set();
     }));
     EXPECT_FALSE(done.Wait(50));
@@ -808,9 +901,9 @@ TEST(TextTest, FormatAndSubStrings) {
         int index;
         const char* part;
     };
-    for (const Case& c : {Case{"Stop\nStop", 1, "Stop"}, Case{"prompt\ntip", 0, "prompt"}, Case{"one", 0, "one"},
-                          Case{"one", 1, ""}, Case{"a\n\nc", 1, ""}, Case{"a\n\nc", 2, "c"}, Case{"a\n", 1, ""},
-                          Case{"a", -1, ""}})
+    for (const Case& c :
+         {Case{"Stop\nStop", 1, "Stop"}, Case{"prompt\ntip", 0, "prompt"}, Case{"one", 0, "one"}, Case{"one", 1, ""},
+          Case{"a\n\nc", 1, ""}, Case{"a\n\nc", 2, "c"}, Case{"a\n", 1, ""}, Case{"a", -1, ""}})
         EXPECT_EQ(c.part, ExtractSubString(c.text, c.index)) << c.text << " " << c.index;
 
     EXPECT_EQ("Search", ExtractSubString(LoadResourceString(ID_TEST_START), 1));

@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,7 +25,8 @@ constexpr COLORREF kSelectedFill = RGB(10, 36, 105);
 std::vector<uint8_t> SolidImage(uint32_t width, uint32_t height, COLORREF color) {
     std::vector<uint8_t> block(40, 0);
     auto put32 = [&block](size_t at, uint32_t value) {
-        for (int i = 0; i < 4; ++i) block[at + i] = static_cast<uint8_t>(value >> (8 * i));
+        for (int i = 0; i < 4; ++i)
+            block[at + i] = static_cast<uint8_t>(value >> (8 * i));
     };
     put32(0, 40);
     put32(4, width);
@@ -80,7 +80,8 @@ private:
 class Recorder : public Window {
 public:
     bool Create() {
-        if (!RegisterWindowClass("GridTestRecorder", 0, nullptr)) return false;
+        if (!RegisterWindowClass("GridTestRecorder", 0, nullptr))
+            return false;
         WindowCreateParams params;
         params.className = "GridTestRecorder";
         params.style = WS_POPUP;
@@ -161,7 +162,8 @@ protected:
     void TearDown() override { grid_.reset(); }
 
     void AddMissing(uint32_t count) {
-        for (uint32_t i = 0; i < count; ++i) grid_->AddIcon(FileItem(kMissingTemp + i, 32, 32));
+        for (uint32_t i = 0; i < count; ++i)
+            grid_->AddIcon(FileItem(kMissingTemp + i, 32, 32));
     }
 
     // Paints the whole grid now (sets columns and scroll sizes) and drops earlier notifications.
@@ -222,9 +224,9 @@ TEST_F(GridTest, ColumnsAndScrollSizesFollowTheClientWidth) {
         SIZE total;
     };
     const Case cases[] = {
-        {400, 10, 3, {318, 424}},  // 400 / 106 = 3 columns, 4 rows (a vertical bar still leaves 3)
-        {640, 10, 6, {636, 212}},  // two rows fit without a bar
-        {90, 3, 1, {106, 318}},    // narrower than a cell: one column
+        {400, 10, 3, {318, 424}}, // 400 / 106 = 3 columns, 4 rows (a vertical bar still leaves 3)
+        {640, 10, 6, {636, 212}}, // two rows fit without a bar
+        {90, 3, 1, {106, 318}},   // narrower than a cell: one column
         {400, 1, 3, {318, 106}},
     };
     for (const Case& c : cases) {
@@ -496,7 +498,8 @@ std::vector<COLORREF> RenderLabel(const char* text, int w, int h) {
     DrawTextA(dc, text, -1, &all, DT_SINGLELINE | DT_LEFT | DT_TOP);
     std::vector<COLORREF> pixels;
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) pixels.push_back(GetPixel(dc, x, y) & 0xFFFFFF);
+        for (int x = 0; x < w; ++x)
+            pixels.push_back(GetPixel(dc, x, y) & 0xFFFFFF);
     return pixels;
 }
 
@@ -519,7 +522,8 @@ TEST_F(GridTest, LargeImageIsDrawnAt64WithItsSizeLabel) {
     const std::vector<COLORREF> other = RenderLabel("64*64 - ", kW, kH);
     std::vector<COLORREF> shown;
     for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x) shown.push_back(PixelAt(16 + x, 76 + y));
+        for (int x = 0; x < kW; ++x)
+            shown.push_back(PixelAt(16 + x, 76 + y));
     EXPECT_NE(expected, other);
     EXPECT_EQ(shown, expected);
 }
@@ -561,7 +565,8 @@ TEST_F(GridTest, MissingTemporaryFileLeavesOnlyTheBackground) {
     grid_->AddIcon(FileItem(kMissingTemp, 32, 32, 32));
     Paint();
     for (int y = 0; y < kCell; y += 3)
-        for (int x = 0; x < kCell; x += 3) ASSERT_EQ(PixelAt(x, y), kWhite) << x << "," << y;
+        for (int x = 0; x < kCell; x += 3)
+            ASSERT_EQ(PixelAt(x, y), kWhite) << x << "," << y;
     grid_->SetSelection({0});
     UpdateWindow(grid_->hwnd());
     EXPECT_EQ(PixelAt(50, 90), kSelectedFill); // no label drawn over the fill
@@ -574,7 +579,8 @@ bool SaveWindowBitmap(HWND hwnd, const char* path) {
     GetWindowRect(hwnd, &frame);
     const int w = frame.right - frame.left, h = frame.bottom - frame.top;
     HDC source = GetWindowDC(hwnd);
-    if (!source) return false;
+    if (!source)
+        return false;
     MemoryDC dc(source);
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(info.bmiHeader);
@@ -589,7 +595,8 @@ bool SaveWindowBitmap(HWND hwnd, const char* path) {
         BitBlt(dc, 0, 0, w, h, source, 0, 0, SRCCOPY);
     }
     ReleaseDC(hwnd, source);
-    if (!bitmap) return false;
+    if (!bitmap)
+        return false;
     GdiFlush();
     const uint32_t rowBytes = (static_cast<uint32_t>(w) * 3 + 3) & ~3u;
     const uint32_t imageBytes = rowBytes * static_cast<uint32_t>(h);
@@ -598,7 +605,8 @@ bool SaveWindowBitmap(HWND hwnd, const char* path) {
     file.bfOffBits = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
     file.bfSize = file.bfOffBits + imageBytes;
     FILE* out = std::fopen(path, "wb");
-    if (!out) return false;
+    if (!out)
+        return false;
     bool ok = std::fwrite(&file, sizeof(file), 1, out) == 1;
     ok = ok && std::fwrite(&info.bmiHeader, sizeof(info.bmiHeader), 1, out) == 1;
     ok = ok && std::fwrite(bits, imageBytes, 1, out) == 1;
