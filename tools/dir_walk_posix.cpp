@@ -11,8 +11,10 @@
 namespace {
 
 PathKind KindOfMode(mode_t mode) {
-    if (S_ISREG(mode)) return PathKind::File;
-    if (S_ISDIR(mode)) return PathKind::Directory;
+    if (S_ISREG(mode))
+        return PathKind::File;
+    if (S_ISDIR(mode))
+        return PathKind::Directory;
     return PathKind::Other;
 }
 
@@ -20,13 +22,15 @@ PathKind KindOfMode(mode_t mode) {
 
 PathKind GetPathKind(const std::string& path) {
     struct stat st;
-    if (stat(path.c_str(), &st) != 0) return PathKind::Missing;
+    if (stat(path.c_str(), &st) != 0)
+        return PathKind::Missing;
     return KindOfMode(st.st_mode);
 }
 
 bool GetDirectoryId(const std::string& path, DirectoryId& id) {
     struct stat st;
-    if (stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    if (stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return false;
     id.volume = static_cast<uint64_t>(st.st_dev);
     id.index = static_cast<uint64_t>(st.st_ino);
     return true;
@@ -42,9 +46,11 @@ bool ReadDirectory(const std::string& path, std::vector<DirEntry>& entries, std:
     for (;;) {
         errno = 0;
         const dirent* entry = readdir(dir);
-        if (!entry) break;
+        if (!entry)
+            break;
         const char* name = entry->d_name;
-        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+            continue;
         DirEntry item;
         item.name = name;
         // The entry type saves a stat for plain files and directories; links and unknown types are followed.
@@ -77,9 +83,11 @@ bool ReadDirectory(const std::string& path, std::vector<DirEntry>& entries, std:
 }
 
 std::string JoinPath(const std::string& dir, const std::string& name) {
-    if (dir.empty()) return name;
+    if (dir.empty())
+        return name;
     std::string joined = dir;
-    if (joined.back() != '/') joined += '/';
+    if (joined.back() != '/')
+        joined += '/';
     joined += name;
     return joined;
 }

@@ -9,15 +9,16 @@
 namespace {
 
 bool EndsWithSeparator(const std::string& dir) {
-    if (dir.empty()) return false;
+    if (dir.empty())
+        return false;
     const char last = dir.back();
     return last == '\\' || last == '/' || last == ':';
 }
 
 std::string SystemErrorText(DWORD code) {
     char buffer[256] = {};
-    DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
-                                  buffer, sizeof buffer, nullptr);
+    DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, buffer,
+                                  sizeof buffer, nullptr);
     while (length > 0 && (buffer[length - 1] == '\r' || buffer[length - 1] == '\n' || buffer[length - 1] == '.' ||
                           buffer[length - 1] == ' ')) {
         --length;
@@ -33,9 +34,12 @@ std::string SystemErrorText(DWORD code) {
 
 PathKind GetPathKind(const std::string& path) {
     const DWORD attributes = GetFileAttributesA(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) return PathKind::Missing;
-    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return PathKind::Directory;
-    if (attributes & FILE_ATTRIBUTE_DEVICE) return PathKind::Other;
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return PathKind::Missing;
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+        return PathKind::Directory;
+    if (attributes & FILE_ATTRIBUTE_DEVICE)
+        return PathKind::Other;
     return PathKind::File;
 }
 
@@ -43,11 +47,13 @@ bool GetDirectoryId(const std::string& path, DirectoryId& id) {
     // Backup semantics open a directory; a folder link is followed to its target.
     HANDLE handle = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) return false;
+    if (handle == INVALID_HANDLE_VALUE)
+        return false;
     BY_HANDLE_FILE_INFORMATION info;
     const bool ok = GetFileInformationByHandle(handle, &info) != 0;
     CloseHandle(handle);
-    if (!ok) return false;
+    if (!ok)
+        return false;
     id.volume = info.dwVolumeSerialNumber;
     id.index = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
     return true;
@@ -61,13 +67,15 @@ bool ReadDirectory(const std::string& path, std::vector<DirEntry>& entries, std:
     if (find == INVALID_HANDLE_VALUE) {
         const DWORD code = GetLastError();
         // An empty drive root has no "." and ".." entries.
-        if (code == ERROR_FILE_NOT_FOUND) return true;
+        if (code == ERROR_FILE_NOT_FOUND)
+            return true;
         error = SystemErrorText(code);
         return false;
     }
     do {
         const std::string name = data.cFileName;
-        if (name == "." || name == "..") continue;
+        if (name == "." || name == "..")
+            continue;
         DirEntry item;
         item.name = name;
         if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
@@ -91,6 +99,7 @@ bool ReadDirectory(const std::string& path, std::vector<DirEntry>& entries, std:
 }
 
 std::string JoinPath(const std::string& dir, const std::string& name) {
-    if (dir.empty()) return name;
+    if (dir.empty())
+        return name;
     return EndsWithSeparator(dir) ? dir + name : dir + '\\' + name;
 }

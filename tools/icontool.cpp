@@ -26,12 +26,14 @@ int Usage(std::FILE* stream, int status) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) return Usage(stderr, 2);
+    if (argc < 2)
+        return Usage(stderr, 2);
     const char* command = argv[1];
     if (std::strcmp(command, "help") == 0 || std::strcmp(command, "--help") == 0 || std::strcmp(command, "-h") == 0) {
         return Usage(stdout, 0);
     }
-    if (std::strcmp(command, "list") != 0 || argc < 3) return Usage(stderr, 2);
+    if (std::strcmp(command, "list") != 0 || argc < 3)
+        return Usage(stderr, 2);
 
 #ifdef _WIN32
     // Lines end in '\n' alone, as natively.

@@ -19,16 +19,20 @@ std::string_view Extension(std::string_view path) {
     size_t start = path.find_last_of(kPathSeparator == '\\' ? "\\/:" : "/");
     start = start == std::string_view::npos ? 0 : start + 1;
     const size_t dot = path.rfind('.');
-    if (dot == std::string_view::npos || dot < start) return {};
+    if (dot == std::string_view::npos || dot < start)
+        return {};
     return path.substr(dot + 1);
 }
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view lowerB) {
-    if (a.size() != lowerB.size()) return false;
+    if (a.size() != lowerB.size())
+        return false;
     for (size_t i = 0; i < a.size(); ++i) {
         char c = a[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != lowerB[i]) return false;
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+        if (c != lowerB[i])
+            return false;
     }
     return true;
 }
@@ -70,7 +74,8 @@ private:
             return;
         }
         // A directory already on the current path (reached again through a link) would repeat forever.
-        if (std::find(openDirs_.begin(), openDirs_.end(), id) != openDirs_.end()) return;
+        if (std::find(openDirs_.begin(), openDirs_.end(), id) != openDirs_.end())
+            return;
         if (openDirs_.size() >= kMaxWalkDepth) {
             Fail(dir, "directory tree too deep");
             return;
@@ -108,7 +113,8 @@ private:
             return;
         }
         std::vector<ResourceName> names;
-        if (!module->EnumGroupIconNames(names)) return;
+        if (!module->EnumGroupIconNames(names))
+            return;
         for (const ResourceName& name : names) {
             IconSetPtr set = ReadIconGroup(*module, path.c_str(), name);
             const std::string label = name.GroupLabel();
@@ -159,18 +165,22 @@ private:
 
 } // namespace
 
-bool IsIconFileName(std::string_view path) { return EqualsIgnoreCase(Extension(path), "ico"); }
+bool IsIconFileName(std::string_view path) {
+    return EqualsIgnoreCase(Extension(path), "ico");
+}
 
 bool IsListedFileName(std::string_view path) {
     const std::string_view ext = Extension(path);
     for (const std::string_view listed : {"ico", "exe", "dll", "ocx", "scr"}) {
-        if (EqualsIgnoreCase(ext, listed)) return true;
+        if (EqualsIgnoreCase(ext, listed))
+            return true;
     }
     return false;
 }
 
 int RunListCommand(const std::vector<std::string>& paths, std::FILE* out, std::FILE* err) {
     ListRun run(out, err);
-    for (const std::string& path : paths) run.ListPath(path);
+    for (const std::string& path : paths)
+        run.ListPath(path);
     return run.Finish();
 }

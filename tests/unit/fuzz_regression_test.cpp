@@ -16,7 +16,8 @@ std::vector<fs::path> FilesUnder(const std::string& dir) {
     std::vector<fs::path> files;
     std::error_code error;
     for (const auto& entry : fs::recursive_directory_iterator(dir, error)) {
-        if (entry.is_regular_file()) files.push_back(entry.path());
+        if (entry.is_regular_file())
+            files.push_back(entry.path());
     }
     return files;
 }

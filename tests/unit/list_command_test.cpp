@@ -29,11 +29,13 @@ struct ListResult {
 };
 
 std::vector<std::string> ReadLines(std::FILE* file, bool fromStart = true) {
-    if (fromStart) std::rewind(file);
+    if (fromStart)
+        std::rewind(file);
     std::string text;
     char buffer[4096];
     size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        text.append(buffer, n);
     std::vector<std::string> lines;
     size_t start = 0;
     for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
@@ -57,7 +59,8 @@ ListResult List(const std::vector<std::string>& paths, bool unprivileged = false
         std::fflush(nullptr);
         const pid_t child = fork();
         if (child == 0) {
-            if (setgid(65534) != 0 || setuid(65534) != 0) _exit(99);
+            if (setgid(65534) != 0 || setuid(65534) != 0)
+                _exit(99);
             const int status = RunListCommand(paths, out, err);
             std::fflush(out);
             std::fflush(err);
@@ -88,14 +91,17 @@ std::string ImageFields(const std::string& line) {
     const size_t second = line.find('\t', first + 1);
     return second == std::string::npos ? std::string() : line.substr(second + 1);
 }
-std::string WithPath(const std::string& line, const std::string& path) { return path + line.substr(line.find('\t')); }
+std::string WithPath(const std::string& line, const std::string& path) {
+    return path + line.substr(line.find('\t'));
+}
 
 // A fresh directory under the temporary folder, removed (with everything in it) at the end.
 class TempDir {
 public:
     TempDir() {
         std::string pattern = (fs::temp_directory_path() / "icontool_test_XXXXXX").string();
-        if (mkdtemp(pattern.data())) path_ = pattern;
+        if (mkdtemp(pattern.data()))
+            path_ = pattern;
         chmod(path_.c_str(), 0755);
     }
     ~TempDir() {
@@ -137,11 +143,11 @@ TEST(ListFileNames, ExtensionOfTheLastComponentDecides) {
         bool listed;
     };
     const Case cases[] = {
-        {"a.ico", true, true},          {"A.ICO", true, true},         {"dir/x.Ico", true, true},
-        {"x.dll", false, true},         {"X.EXE", false, true},        {"y.Ocx", false, true},
-        {"s.scr", false, true},         {"noext", false, false},       {"dir.ico/noext", false, false},
-        {"x.ico.txt", false, false},    {"x.icon", false, false},      {"x.dll.bak", false, false},
-        {"trailing.", false, false},    {"x.cpl", false, false},
+        {"a.ico", true, true},       {"A.ICO", true, true},    {"dir/x.Ico", true, true},
+        {"x.dll", false, true},      {"X.EXE", false, true},   {"y.Ocx", false, true},
+        {"s.scr", false, true},      {"noext", false, false},  {"dir.ico/noext", false, false},
+        {"x.ico.txt", false, false}, {"x.icon", false, false}, {"x.dll.bak", false, false},
+        {"trailing.", false, false}, {"x.cpl", false, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(IsIconFileName(c.path), c.icon) << c.path;
@@ -210,9 +216,9 @@ TEST(ListCommand, FilesThatCannotBeReadAreNamedWithTheReason) {
         const char* reason;
     };
     const Case cases[] = {
-        {dir / "missing.ico", "no such file"},  {dir / "missing.dll", "no such file"},
+        {dir / "missing.ico", "no such file"},        {dir / "missing.dll", "no such file"},
         {dir / "short.ico", "cannot read icon file"}, {dir / "noext", "not a module"},
-        {dir / "text.exe", "not a module"},     {dir / "empty.dll", "not a module"},
+        {dir / "text.exe", "not a module"},           {dir / "empty.dll", "not a module"},
     };
     for (const Case& c : cases) {
         const ListResult result = List({c.path});
@@ -252,7 +258,8 @@ std::vector<uint8_t> WithoutGroupIcons(std::vector<uint8_t> module) {
         const uint32_t rawSize = reader.U32();
         const uint32_t rawOffset = reader.U32();
         reader.Skip(16);
-        if (resourceRva >= rva && resourceRva - rva < rawSize) rootOffset = rawOffset + (resourceRva - rva);
+        if (resourceRva >= rva && resourceRva - rva < rawSize)
+            rootOffset = rawOffset + (resourceRva - rva);
     }
     EXPECT_TRUE(reader.ok() && rootOffset != 0);
     reader.Seek(rootOffset + 12);
@@ -260,7 +267,8 @@ std::vector<uint8_t> WithoutGroupIcons(std::vector<uint8_t> module) {
     const uint16_t ids = reader.U16();
     for (uint32_t i = 0; i < uint32_t{named} + ids && reader.ok(); ++i) {
         const size_t entry = reader.pos();
-        if (reader.U32() == 14) module[entry] = 16;
+        if (reader.U32() == 14)
+            module[entry] = 16;
         reader.Skip(4);
     }
     EXPECT_TRUE(reader.ok());
@@ -286,8 +294,8 @@ protected:
         ASSERT_TRUE(fixture::WriteFileBytes(dir_ / "a.ico", aIco_));
         ASSERT_EQ(mkdir((dir_ / "b").c_str(), 0755), 0);
         ASSERT_TRUE(fixture::WriteFileBytes(dir_ / "b/Lib.DLL", fixture::ReadFileBytes(kFixtures + "icons32.dll")));
-        ASSERT_TRUE(fixture::WriteFileBytes(dir_ / "b/UP.ICO",
-                                            fixture::BuildIcoFile({fixture::MakeBitmapImage(48, 48, 32)})));
+        ASSERT_TRUE(
+            fixture::WriteFileBytes(dir_ / "b/UP.ICO", fixture::BuildIcoFile({fixture::MakeBitmapImage(48, 48, 32)})));
         ASSERT_EQ(symlink("..", (dir_ / "b/loop").c_str()), 0);
         ASSERT_EQ(symlink(".", (dir_ / "b/self").c_str()), 0);
         ASSERT_EQ(symlink("b", (dir_ / "c_link").c_str()), 0);
@@ -304,7 +312,8 @@ protected:
     // What the walk prints for directory b reached as `path`.
     std::vector<std::string> DirectoryBLines(const std::string& path) const {
         std::vector<std::string> lines;
-        for (const std::string& line : moduleLines_) lines.push_back(WithPath(line, path + "/Lib.DLL"));
+        for (const std::string& line : moduleLines_)
+            lines.push_back(WithPath(line, path + "/Lib.DLL"));
         lines.push_back(Line(path + "/UP.ICO", "-", 0, 48, 48, 32, 40 + 48 * 48 * 4 + 48 * 8, "bmp"));
         return lines;
     }
@@ -315,8 +324,10 @@ protected:
             Line(root + "/a.ico", "-", 0, 16, 16, 4, 296, "bmp"),
             Line(root + "/a.ico", "-", 1, 32, 32, 32, pngBytes, "png"),
         };
-        for (const std::string& line : DirectoryBLines(root + "/b")) lines.push_back(line);
-        for (const std::string& line : DirectoryBLines(root + "/c_link")) lines.push_back(line);
+        for (const std::string& line : DirectoryBLines(root + "/b"))
+            lines.push_back(line);
+        for (const std::string& line : DirectoryBLines(root + "/c_link"))
+            lines.push_back(line);
         return lines;
     }
 

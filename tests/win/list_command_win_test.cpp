@@ -27,7 +27,8 @@ std::vector<std::string> ReadLines(std::FILE* file) {
     std::string text;
     char buffer[4096];
     size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        text.append(buffer, n);
     std::vector<std::string> lines;
     size_t start = 0;
     for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
@@ -47,13 +48,15 @@ protected:
         aIco_ = fixture::BuildIcoFile({fixture::MakeBitmapImage(16, 16, 4)});
         ASSERT_TRUE(fixture::WriteFileBytes(root_ + "\\a.ico", aIco_));
         ASSERT_TRUE(fixture::WriteFileBytes(root_ + "\\sub\\UP.ICO", aIco_));
-        ASSERT_TRUE(fixture::WriteFileBytes(root_ + "\\sub\\Lib.DLL", fixture::ReadFileBytes(kFixtures + "icons32.dll")));
+        ASSERT_TRUE(
+            fixture::WriteFileBytes(root_ + "\\sub\\Lib.DLL", fixture::ReadFileBytes(kFixtures + "icons32.dll")));
         ASSERT_TRUE(fixture::WriteFileBytes(root_ + "\\noext", aIco_));
         const std::string text = "not a module";
         ASSERT_TRUE(fixture::WriteFileBytes(root_ + "\\z.scr", std::vector<uint8_t>(text.begin(), text.end())));
     }
     void TearDown() override {
-        if (!RemoveDirectoryA((root_ + "\\sub\\up").c_str())) DeleteFileA((root_ + "\\sub\\up").c_str());
+        if (!RemoveDirectoryA((root_ + "\\sub\\up").c_str()))
+            DeleteFileA((root_ + "\\sub\\up").c_str());
         for (const char* name : {"\\sub\\UP.ICO", "\\sub\\Lib.DLL", "\\a.ico", "\\noext", "\\z.scr"}) {
             DeleteFileA((root_ + name).c_str());
         }
@@ -72,8 +75,10 @@ protected:
             result.out = ReadLines(out);
             result.err = ReadLines(err);
         }
-        if (out) std::fclose(out);
-        if (err) std::fclose(err);
+        if (out)
+            std::fclose(out);
+        if (err)
+            std::fclose(err);
         DeleteFileA(outPath.c_str());
         DeleteFileA(errPath.c_str());
         return result;
@@ -109,10 +114,11 @@ TEST_F(ListWinTest, FolderLinkBackUpThePathIsNotEntered) {
     if (!CreateSymbolicLinkA((root_ + "\\sub\\up").c_str(), root_.c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY)) {
         GTEST_SKIP() << "no folder links here (error " << GetLastError() << ")";
     }
-    // Wine lists links to folders only with HKCU\Software\Wine ShowDirSymlinks=Y.
+    // Wine 8 creates the link but leaves links to folders out of directory listings: nothing to check there.
     WIN32_FIND_DATAA data;
     HANDLE find = FindFirstFileA((root_ + "\\sub\\up").c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE) GTEST_SKIP() << "folder links are not listed here";
+    if (find == INVALID_HANDLE_VALUE)
+        GTEST_SKIP() << "folder links are not listed here";
     FindClose(find);
     const ListResult result = List({root_});
     EXPECT_EQ(result.status, 1);

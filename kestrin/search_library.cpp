@@ -1,0 +1,112 @@
+// The search-library workers: copying the result into the library, reading it back, and clearing it.
+#include "kestrin/search_library.h"
+
+#include "framework/string_format.h"
+#include "icons/temp_cache.h"
+#include "kestrin/filter_settings.h"
+#include "kestrin/search_engine.h"
+
+#include <cctype>
+
+namespace {
+
+bool IsIcoPath(const std::string& path) {
+    const std::string_view extension = FileExtension(path);
+    if (extension.size() != 3)
+        return false;
+    return std::tolower(static_cast<unsigned char>(extension[0])) == 'i' &&
+           std::tolower(static_cast<unsigned char>(extension[1])) == 'c' &&
+           std::tolower(static_cast<unsigned char>(extension[2])) == 'o';
+}
+
+void SendStatus(const WorkerLink& link, const std::string& countText, const std::string& iconText) {
+    SendToView(link, WM_SETSTATUS, reinterpret_cast<WPARAM>(countText.c_str()),
+               reinterpret_cast<LPARAM>(iconText.c_str()));
+}
+
+} // namespace
+
+std::string IconIdentityText(const std::string& sourcePath, const ResourceName* resource, uint32_t imageIndex) {
+    if (IsIcoPath(sourcePath) || resource == nullptr)
+        return FormatString("%s@%d", sourcePath.c_str(), static_cast<int>(imageIndex));
+    return FormatString("%s@%s@%u", sourcePath.c_str(), resource->GroupLabel().c_str(), imageIndex);
+}
+
+void SaveLibraryThreadProc(const SaveLibraryRequest& request) {
+    LibraryIndexWriter index;
+    if (!index.Open(GetLibraryLogPath().c_str())) {
+        SendToView(request.link, WM_SAVEDONE, 0, 0);
+        return;
+    }
+    const auto count = static_cast<uint32_t>(request.icons.size());
+    index.WriteCount(count);
+    for (const LibrarySaveIcon& icon : request.icons)
+        index.WriteRecord(icon.record);
+    for (uint32_t i = 0; i < count; ++i) {
+        if (StopRequested()) {
+            SendToView(request.link, WM_SAVEDONE, 1, 0);
+            index.RewriteCount(i);
+            index.Close();
+            return;
+        }
+        // A failed copy leaves the library file missing; the index still names it.
+        CopyFileA(GetTempIconPath(i).c_str(), GetLibraryIconPath(i).c_str(), FALSE);
+        SendStatus(request.link, FormatString("Saved Icons: %u", i + 1), request.icons[i].identity);
+    }
+    index.Close();
+    SendToView(request.link, WM_SAVEDONE, 0, 0);
+}
+
+void ReadLibraryThreadProc(const WorkerLink& link) {
+    LibraryIndexReader index;
+    if (!index.Open(GetLibraryLogPath().c_str()) || index.Count() == 0) {
+        SendToView(link, WM_READDONE, 2, 0);
+        return;
+    }
+    const uint32_t count = index.Count();
+    uint32_t read = 0;
+    for (; read < count; ++read) {
+        if (StopRequested()) {
+            SendToView(link, WM_SETICONCOUNT, read, 0);
+            SendToView(link, WM_READDONE, 1, 0);
+            return;
+        }
+        LibraryIconRead icon;
+        if (!index.ReadRecord(icon.record))
+            break;
+        const std::string libraryPath = GetLibraryIconPath(read);
+        CopyFileA(libraryPath.c_str(), GetTempIconPath(read).c_str(), FALSE);
+        icon.number = read;
+        icon.path = libraryPath.c_str();
+        const auto gridCount =
+            static_cast<uint32_t>(SendToView(link, WM_READLIBRARYICON, reinterpret_cast<WPARAM>(&icon), 0));
+        SendStatus(link, FormatString("Read Icons: %u", gridCount), FormatString("%s@0", libraryPath.c_str()));
+    }
+    index.Close();
+    SendToView(link, WM_SETICONCOUNT, read, 0);
+    SendToView(link, WM_READDONE, 0, 0);
+}
+
+void ClearLibraryThreadProc(const WorkerLink& link) {
+    const std::string indexPath = GetLibraryLogPath();
+    uint32_t count = 0;
+    {
+        LibraryIndexReader index;
+        if (!index.Open(indexPath.c_str())) {
+            SendToView(link, WM_CLEARDONE, 2, 0);
+            return;
+        }
+        count = index.Count();
+    }
+    DeleteFileA(indexPath.c_str());
+    for (uint32_t i = 0; i < count; ++i) {
+        if (StopRequested()) {
+            SendToView(link, WM_CLEARDONE, 1, 0);
+            return;
+        }
+        const std::string libraryPath = GetLibraryIconPath(i);
+        DeleteFileA(libraryPath.c_str());
+        SendStatus(link, FormatString("Cleared Icons: %u", i + 1), FormatString("%s@%u", libraryPath.c_str(), 0u));
+    }
+    SendToView(link, WM_CLEARDONE, 0, 0);
+}
