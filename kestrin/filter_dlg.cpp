@@ -71,13 +71,17 @@ void CFilterDlg::OnOK() {
     Dialog::OnOK();
 }
 
-void CFilterDlg::ApplySizeRule() { EnableBoxes(kSizeBoxes, static_cast<int>(std::size(kSizeBoxes)), !fields_.allSizes); }
+void CFilterDlg::ApplySizeRule() {
+    EnableBoxes(kSizeBoxes, static_cast<int>(std::size(kSizeBoxes)), !fields_.allSizes);
+}
 
 void CFilterDlg::ApplyColorRule() {
     EnableBoxes(kColorBoxes, static_cast<int>(std::size(kColorBoxes)), !fields_.allColors);
 }
 
-void CFilterDlg::ApplyFileRule() { EnableBoxes(kFileBoxes, static_cast<int>(std::size(kFileBoxes)), !fields_.allFiles); }
+void CFilterDlg::ApplyFileRule() {
+    EnableBoxes(kFileBoxes, static_cast<int>(std::size(kFileBoxes)), !fields_.allFiles);
+}
 
 void CFilterDlg::EnableBoxes(const int* ids, int count, bool enable) {
     for (int i = 0; i < count; ++i)

@@ -38,8 +38,8 @@ bool CFolderTreePopup::Create(HWND parent) {
     InitCommonControlsEx(&classes);
     const DWORD style = WS_POPUP | WS_BORDER | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_FULLROWSELECT |
                         TVS_DISABLEDRAGDROP;
-    HWND tree = CreateWindowExA(0, WC_TREEVIEWA, "", style, 0, 0, 10, 10, parent, nullptr, GetModuleHandleA(nullptr),
-                                nullptr);
+    HWND tree =
+        CreateWindowExA(0, WC_TREEVIEWA, "", style, 0, 0, 10, 10, parent, nullptr, GetModuleHandleA(nullptr), nullptr);
     if (!tree)
         return false;
     if (!Subclass(tree)) {
@@ -58,17 +58,17 @@ bool CFolderTreePopup::Create(HWND parent) {
 void CFolderTreePopup::Fill(CFolderCombo* owner) {
     owner_ = owner;
     const TreeView tree = Tree();
-    InsertFolderItem(
-        std::make_unique<FolderItem>(kMyDocumentsImage, kMyDocumentsImage, "My Documents",
-                                     GetSpecialFolderPath(SpecialFolder::kPersonal)),
-        TVI_ROOT);
-    HTREEITEM desktop = InsertFolderItem(std::make_unique<FolderItem>(kDesktopImage, kDesktopImage, "Desktop",
-                                                                      GetSpecialFolderPath(SpecialFolder::kDesktopDirectory)),
-                                         TVI_ROOT);
-    HTREEITEM computer = InsertFolderItem(std::make_unique<FolderItem>(kMyComputerImage, kMyComputerImage,
-                                                                       std::string(kMyComputer),
-                                                                       std::string(kMyComputer)),
-                                          TVI_ROOT);
+    InsertFolderItem(std::make_unique<FolderItem>(kMyDocumentsImage, kMyDocumentsImage, "My Documents",
+                                                  GetSpecialFolderPath(SpecialFolder::kPersonal)),
+                     TVI_ROOT);
+    HTREEITEM desktop =
+        InsertFolderItem(std::make_unique<FolderItem>(kDesktopImage, kDesktopImage, "Desktop",
+                                                      GetSpecialFolderPath(SpecialFolder::kDesktopDirectory)),
+                         TVI_ROOT);
+    HTREEITEM computer =
+        InsertFolderItem(std::make_unique<FolderItem>(kMyComputerImage, kMyComputerImage, std::string(kMyComputer),
+                                                      std::string(kMyComputer)),
+                         TVI_ROOT);
 
     HTREEITEM localDrives = nullptr;
     const DWORD mask = GetLogicalDrives();
@@ -218,8 +218,8 @@ void CFolderTreePopup::Pick(HTREEITEM item, bool hide) {
 LRESULT CFolderTreePopup::OnItemExpanding(const NMTREEVIEWA& change) {
     const FolderItem* record = GetFolderItem(change.itemNew.hItem);
     const bool expanding = (change.action & TVE_EXPAND) != 0;
-    const int image = record ? (expanding ? record->expandedImage : record->image)
-                             : (expanding ? kFolderOpenImage : kFolderImage);
+    const int image =
+        record ? (expanding ? record->expandedImage : record->image) : (expanding ? kFolderOpenImage : kFolderImage);
     TVITEMA item{};
     item.mask = TVIF_IMAGE | TVIF_SELECTEDIMAGE;
     item.hItem = change.itemNew.hItem;

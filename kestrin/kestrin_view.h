@@ -52,8 +52,8 @@ protected:
     // The path Save As writes to; the default asks with the save-file dialog. Nothing when cancelled.
     virtual std::optional<std::string> GetSavePath();
     // Shows the property dialog for one icon, which takes over the icon handle.
-    virtual void ShowIconProperties(HICON icon, uint32_t width, uint32_t height, uint32_t bitDepth,
-                                    uint64_t byteSize, const std::string& sourcePath);
+    virtual void ShowIconProperties(HICON icon, uint32_t width, uint32_t height, uint32_t bitDepth, uint64_t byteSize,
+                                    const std::string& sourcePath);
 
 private:
     void OnStartSearch();

@@ -151,8 +151,8 @@ void CKestrinView::OnSaveLibrary() {
     for (uint32_t i = 0; i < m_nIconCount; ++i) {
         LibrarySaveIcon& icon = request.icons[i];
         icon.record = {m_pGrid->GetIconWidth(i), m_pGrid->GetIconHeight(i), m_pGrid->GetBitDepth(i)};
-        icon.identity = IconIdentityText(m_pGrid->GetSourcePath(i), m_pGrid->GetResourceName(i),
-                                         m_pGrid->GetImageIndex(i));
+        icon.identity =
+            IconIdentityText(m_pGrid->GetSourcePath(i), m_pGrid->GetResourceName(i), m_pGrid->GetImageIndex(i));
     }
     if (!m_worker.Start([request = std::move(request)] { SaveLibraryThreadProc(request); }))
         g_commandState.SetIdle();
@@ -233,8 +233,8 @@ void CKestrinView::OnSaveAs() {
     WriteIconFile(set.get(), path.c_str());
 }
 
-void CKestrinView::ShowIconProperties(HICON icon, uint32_t width, uint32_t height, uint32_t bitDepth,
-                                      uint64_t byteSize, const std::string& sourcePath) {
+void CKestrinView::ShowIconProperties(HICON icon, uint32_t width, uint32_t height, uint32_t bitDepth, uint64_t byteSize,
+                                      const std::string& sourcePath) {
     CIconPropertyDlg dialog(icon, static_cast<int>(width), static_cast<int>(height), static_cast<int>(bitDepth),
                             byteSize, sourcePath, nullptr);
     dialog.DoModal();
@@ -246,6 +246,6 @@ void CKestrinView::OnIconProperties() {
     const uint32_t index = m_arrSelection[0];
     const std::string tempPath = GetTempIconPath(m_pGrid->GetTempNumber(index));
     auto icon = static_cast<HICON>(LoadImageA(nullptr, tempPath.c_str(), IMAGE_ICON, 0, 0, LR_LOADFROMFILE));
-    ShowIconProperties(icon, m_pGrid->GetIconWidth(index), m_pGrid->GetIconHeight(index),
-                       m_pGrid->GetBitDepth(index), m_pGrid->GetFileSize(index), m_pGrid->GetSourcePath(index));
+    ShowIconProperties(icon, m_pGrid->GetIconWidth(index), m_pGrid->GetIconHeight(index), m_pGrid->GetBitDepth(index),
+                       m_pGrid->GetFileSize(index), m_pGrid->GetSourcePath(index));
 }

@@ -38,6 +38,8 @@ bool CTextToolBar::LoadToolBar(UINT resourceId) {
         const std::string label = newline == std::string::npos ? text : text.substr(newline + 1);
         if (!label.empty()) SetButtonText(i, label.c_str());
     }
+    // New texts do not resize the buttons by themselves; setting the font again lays the buttons out anew.
+    Send(WM_SETFONT, Send(WM_GETFONT), FALSE);
     SIZE largest{0, 0};
     for (int i = 0; i < GetCount(); ++i) {
         const RECT rect = GetItemRect(i);
@@ -70,7 +72,11 @@ bool CMainFrame::CreateFolderCombo() {
     m_wndToolBar.SetButtonInfo(index, ID_FOLDER_COMBO, BTNS_SEP, kComboWidth);
     RECT rect = m_wndToolBar.GetItemRect(index);
     rect.bottom += kComboDropExtent;
-    // TODO(folder-picker): create the CFolderCombo here once kestrin/folder_combo.h exists.
+    constexpr DWORD kComboStyle =
+        CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | WS_HSCROLL | WS_VISIBLE | WS_CHILD;
+    if (!m_wndFolderCombo.Create(m_wndToolBar.hwnd(), rect, ID_FOLDER_COMBO, kComboStyle)) return false;
+    if (!m_wndFolderCombo.CreateDropDown(0, kTreeHeight)) return false;
+    ShowWindow(m_wndFolderCombo.hwnd(), SW_SHOW);
     return true;
 }
 
@@ -90,5 +96,10 @@ void CMainFrame::OnClose() {
 }
 
 LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_FOLDERPICKED) {
+        if (const auto* item = reinterpret_cast<const FolderItem*>(wParam))
+            OnFolderPicked(hwnd(), m_wndFolderCombo, *item);
+        return 0;
+    }
     return FrameWindow::WindowProc(message, wParam, lParam);
 }

@@ -5,7 +5,7 @@
 #include "framework/frame_window.h"
 #include "framework/status_bar.h"
 #include "framework/tool_bar.h"
-// TODO(folder-picker): #include "kestrin/folder_combo.h" once it exists.
+#include "kestrin/folder_combo.h"
 
 class CTextToolBar : public ToolBar {
 public:
@@ -26,6 +26,7 @@ public:
 
     StatusBar& GetStatusBar() { return m_wndStatusBar; }
     CTextToolBar& GetToolBar() { return m_wndToolBar; }
+    CFolderCombo& GetFolderCombo() { return m_wndFolderCombo; }
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -41,5 +42,5 @@ private:
 
     StatusBar m_wndStatusBar;
     CTextToolBar m_wndToolBar;
-    // TODO(folder-picker): CFolderCombo m_wndFolderCombo;
+    CFolderCombo m_wndFolderCombo;
 };

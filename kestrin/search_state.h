@@ -25,7 +25,9 @@ extern Mutex g_stopLock;
 
 // Sets or clears the stop request under g_stopLock.
 void SetStopRequest(int value);
-inline bool StopRequested() { return g_bStop.load() != 0; }
+inline bool StopRequested() {
+    return g_bStop.load() != 0;
+}
 
 // One flag per run command, each 0 or 1; read by the view's command-update rules.
 struct CommandState {

@@ -36,6 +36,15 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   wineboot -i >/dev/null 2>&1
   wineserver -w
 fi
+# A CJK font linked to the dialog fonts, so that wide text shows as characters (32- and 64-bit views of the key).
+if ! grep -q "wqy-microhei.ttc,WenQuanYi" "$WINEPREFIX/system.reg" 2>/dev/null; then
+  _we_link=$(printf 'wqy-microhei.ttc,WenQuanYi Micro Hei' | od -An -tx1 -v | tr -s ' \n' ',' | sed 's/^,//')00,00
+  for _we_key in 'Software' 'Software\Wow6432Node'; do
+    printf '[HKEY_LOCAL_MACHINE\\%s\\Microsoft\\Windows NT\\CurrentVersion\\FontLink\\SystemLink]\n' "$_we_key"
+    for _we_face in Tahoma "MS Shell Dlg" "Microsoft Sans Serif"; do printf '"%s"=hex(7):%s\n' "$_we_face" "$_we_link"; done
+  done | { printf 'REGEDIT4\n\n'; cat; } >"$_we_build/fontlink.reg"
+  wine regedit /S "$(winepath -w "$_we_build/fontlink.reg" 2>/dev/null)" </dev/null >/dev/null 2>&1
+fi
 # Start the server and services before any test runner: Wine's background processes must not inherit its pipes.
 wineserver -p </dev/null >/dev/null 2>&1
 wine wineboot </dev/null >/dev/null 2>&1

@@ -15,12 +15,27 @@ TEST(FolderRulesTest, FolderNames) {
         const char* name;
         bool valid;
     } cases[] = {
-        {"Photos", true},       {"a", true},           {"two words", true},    {"x.y", true},
+        {"Photos", true},
+        {"a", true},
+        {"two words", true},
+        {"x.y", true},
         {"\xD6\xD0\xCE\xC4", true}, // GBK text passes: only the listed ASCII characters are refused
-        {"", false},            {".hidden", false},    {"trailing.", false},   {" lead", false},
-        {"trail ", false},      {"\ttab", false},      {"tab\t", false},       {"..", false},
-        {"a\"b", false},        {"a*b", false},        {"a/b", false},         {"a:b", false},
-        {"a<b", false},         {"a>b", false},        {"a?b", false},         {"a\\b", false},
+        {"", false},
+        {".hidden", false},
+        {"trailing.", false},
+        {" lead", false},
+        {"trail ", false},
+        {"\ttab", false},
+        {"tab\t", false},
+        {"..", false},
+        {"a\"b", false},
+        {"a*b", false},
+        {"a/b", false},
+        {"a:b", false},
+        {"a<b", false},
+        {"a>b", false},
+        {"a?b", false},
+        {"a\\b", false},
         {"a|b", false},
     };
     for (const auto& c : cases)
@@ -65,7 +80,7 @@ TEST(FolderRulesTest, CheckOnlyPathSyntax) {
         {"C:/a", 1},
         {"C:\\.hidden", 1},
         {"C:\\a\\what?", 1},
-        {"C:\\a\\", 1},  // a trailing separator after a folder
+        {"C:\\a\\", 1},    // a trailing separator after a folder
         {"C:\\a\\\\b", 1}, // an empty component
         {"C:\\\\", 1},
         {"C:\\a\\b ", 1},
@@ -75,11 +90,11 @@ TEST(FolderRulesTest, CheckOnlyPathSyntax) {
         EXPECT_EQ(CreateFolderPath(c.path, FolderPathMode::kCheckOnly, fs.Ops()), c.code) << c.path;
     EXPECT_EQ(fs.existsCalls, 0);
     EXPECT_TRUE(fs.created.empty());
-    EXPECT_EQ(CreateFolderPath(std::string(kMaxTypedPathLength - 3, 'a').insert(0, "C:\\"),
-                               FolderPathMode::kCheckOnly, fs.Ops()),
+    EXPECT_EQ(CreateFolderPath(std::string(kMaxTypedPathLength - 3, 'a').insert(0, "C:\\"), FolderPathMode::kCheckOnly,
+                               fs.Ops()),
               0);
-    EXPECT_EQ(CreateFolderPath(std::string(kMaxTypedPathLength - 2, 'a').insert(0, "C:\\"),
-                               FolderPathMode::kCheckOnly, fs.Ops()),
+    EXPECT_EQ(CreateFolderPath(std::string(kMaxTypedPathLength - 2, 'a').insert(0, "C:\\"), FolderPathMode::kCheckOnly,
+                               fs.Ops()),
               1);
 }
 

@@ -4,6 +4,7 @@
 #include "kestrin/search_walk.h"
 #include "tests/win/kestrin_view_fixture.h"
 
+#include <atomic>
 #include <cstring>
 #include <thread>
 
@@ -19,14 +20,16 @@ struct Expected {
 // What a search of folder should find with the current filters: the same walk, the core's reading of each file.
 Expected ExpectedSearch(const std::string& folder) {
     Expected expected;
-    SearchWalk walk(SearchSkippedFolders(), [] { return false; }, [&](const std::string& path, int isIconFile) {
-        ++expected.pickedFiles;
-        expected.lastFile = path;
-        for (const ImageSize& image : CoreImages(path, isIconFile != 0)) {
-            if (IsWantedImage(image.width, image.height, image.bitDepth))
-                expected.images.push_back(image);
-        }
-    });
+    SearchWalk walk(
+        SearchSkippedFolders(), [] { return false; },
+        [&](const std::string& path, int isIconFile) {
+            ++expected.pickedFiles;
+            expected.lastFile = path;
+            for (const ImageSize& image : CoreImages(path, isIconFile != 0)) {
+                if (IsWantedImage(image.width, image.height, image.bitDepth))
+                    expected.images.push_back(image);
+            }
+        });
     walk.Run(ExpandStartFolder(folder, "", ""));
     return expected;
 }
@@ -48,9 +51,9 @@ TEST_F(KestrinSearchTest, FirstUpdateSetsGridStateAndFilters) {
     const struct {
         UINT id;
         bool enabled;
-    } cases[] = {{ID_START_SEARCH, true},   {ID_STOP_SEARCH, false},  {ID_SAVE_AS_ICON, false},
-                 {ID_SET_FILTERS, true},    {ID_SAVE_LIBRARY, false}, {ID_READ_LIBRARY, true},
-                 {ID_CLEAR_LIBRARY, true},  {ID_ICON_PROPERTIES, false}};
+    } cases[] = {{ID_START_SEARCH, true},  {ID_STOP_SEARCH, false},    {ID_SAVE_AS_ICON, false},
+                 {ID_SET_FILTERS, true},   {ID_SAVE_LIBRARY, false},   {ID_READ_LIBRARY, true},
+                 {ID_CLEAR_LIBRARY, true}, {ID_ICON_PROPERTIES, false}};
     for (const auto& c : cases)
         EXPECT_EQ(c.enabled, host_->IsEnabled(c.id)) << c.id;
 
@@ -148,8 +151,9 @@ TEST_F(KestrinSearchTest, FiltersChooseFilesAndImages) {
         ASSERT_EQ(expected.images.size(), grid()->GetCount());
         EXPECT_EQ(expected.pickedFiles, view()->GetScannedFiles());
         // A run that picks no file sends no status, so the pane keeps the last run's count.
-        if (expected.pickedFiles != 0)
+        if (expected.pickedFiles != 0) {
             EXPECT_EQ("Scanned Files: " + std::to_string(expected.pickedFiles), host_->PaneText(1));
+        }
         for (uint32_t i = 0; i < grid()->GetCount(); ++i)
             EXPECT_TRUE(IsWantedImage(grid()->GetIconWidth(i), grid()->GetIconHeight(i), grid()->GetBitDepth(i)));
     }
@@ -215,7 +219,7 @@ TEST_F(KestrinSearchTest, MessagesOfAnEarlierRunAreIgnored) {
 
     // A worker of run 0 (before any run) sends a finish and a found file while the current run is busy.
     const std::string module = tree + "d0\\m0.dll";
-    bool sent = false;
+    std::atomic<bool> sent{false};
     std::thread stale([&] {
         const WorkerLink link{view()->hwnd(), 0};
         SendToView(link, WM_FOUNDFILE, 1, reinterpret_cast<LPARAM>(module.c_str()));
@@ -223,7 +227,7 @@ TEST_F(KestrinSearchTest, MessagesOfAnEarlierRunAreIgnored) {
         sent = true;
     });
     const uint32_t scannedBefore = view()->GetScannedFiles();
-    PumpUntil([&] { return sent; }, 10000);
+    PumpUntil([&] { return sent.load(); }, 10000);
     stale.join();
     EXPECT_TRUE(host_->IsEnabled(ID_STOP_SEARCH));
     EXPECT_FALSE(host_->IsEnabled(ID_START_SEARCH));
@@ -235,8 +239,7 @@ TEST_F(KestrinSearchTest, MessagesOfAnEarlierRunAreIgnored) {
 }
 
 TEST_F(KestrinSearchTest, StatusMessageFillsThePanesOfTheMainWindowsStatusBar) {
-    SendMessageA(view()->hwnd(), WM_SETSTATUS, reinterpret_cast<WPARAM>("A text"),
-                 reinterpret_cast<LPARAM>("B text"));
+    SendMessageA(view()->hwnd(), WM_SETSTATUS, reinterpret_cast<WPARAM>("A text"), reinterpret_cast<LPARAM>("B text"));
     EXPECT_EQ("A text", host_->PaneText(0));
     EXPECT_EQ("Scanned Files: 0", host_->PaneText(1));
     EXPECT_EQ("B text", host_->PaneText(2));

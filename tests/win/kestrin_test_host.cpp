@@ -80,8 +80,8 @@ bool KestrinTestHost::Create(ViewFactory newView) {
     params.height = 600;
     if (!CreateFrame(params, &context))
         return false;
-    view_ = dynamic_cast<CKestrinView*>(GetActiveView() ? GetActiveView() : Window::FromHandle(GetDlgItem(
-                                                                                 hwnd(), AFX_IDW_PANE_FIRST)));
+    view_ = dynamic_cast<CKestrinView*>(GetActiveView() ? GetActiveView()
+                                                        : Window::FromHandle(GetDlgItem(hwnd(), AFX_IDW_PANE_FIRST)));
     if (!view_)
         return false;
     if (App* app = App::Get())
@@ -168,7 +168,42 @@ DialogDriver::~DialogDriver() {
     g_driver = nullptr;
 }
 
-bool DialogDriver::ran() const { return g_driver && g_driver->ran; }
+bool DialogDriver::ran() const {
+    return g_driver && g_driver->ran;
+}
+
+ThreadDialogDriver::ThreadDialogDriver(std::function<void(HWND)> action)
+    : action_(std::move(action)), watchedThread_(GetCurrentThreadId()) {
+    thread_ = std::thread([this] {
+        Look();
+        finished_.store(true);
+    });
+}
+
+void ThreadDialogDriver::Look() {
+    while (!quit_.load()) {
+        std::vector<HWND> windows;
+        EnumThreadWindows(watchedThread_, CollectThreadWindow, reinterpret_cast<LPARAM>(&windows));
+        for (HWND hwnd : windows) {
+            if (IsWindowVisible(hwnd) && IsDialogClass(hwnd)) {
+                action_(hwnd);
+                ran_.store(true);
+                return;
+            }
+        }
+        Sleep(5);
+    }
+}
+
+ThreadDialogDriver::~ThreadDialogDriver() {
+    quit_.store(true);
+    // The action may be waiting for the watched thread to answer a message: answer while joining.
+    while (!finished_.load()) {
+        PumpPending();
+        Sleep(1);
+    }
+    thread_.join();
+}
 
 std::string DialogStaticText(HWND dialog) {
     std::string text;

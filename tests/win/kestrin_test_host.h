@@ -10,9 +10,11 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace kestrin_test {
 
@@ -63,6 +65,29 @@ public:
 
 private:
     UINT_PTR timer_ = 0;
+};
+
+// Runs action once, on a helper thread, on the first visible dialog window (class #32770) of the thread that made
+// this object; unlike a timer it is not held up while a worker keeps that thread busy with its messages.
+class ThreadDialogDriver {
+public:
+    explicit ThreadDialogDriver(std::function<void(HWND)> action);
+    // Stops looking and waits for the helper thread.
+    ~ThreadDialogDriver();
+    ThreadDialogDriver(const ThreadDialogDriver&) = delete;
+    ThreadDialogDriver& operator=(const ThreadDialogDriver&) = delete;
+
+    bool ran() const { return ran_.load(); }
+
+private:
+    void Look();
+
+    std::function<void(HWND)> action_;
+    DWORD watchedThread_;
+    std::atomic<bool> ran_{false};
+    std::atomic<bool> quit_{false};
+    std::atomic<bool> finished_{false};
+    std::thread thread_;
 };
 
 // The text of a message box (its static text control), or of any dialog's first static text.

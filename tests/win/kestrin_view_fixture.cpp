@@ -39,7 +39,9 @@ bool FolderExists(const std::string& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-std::vector<uint8_t> FileBytes(const std::string& path) { return fixture::ReadFileBytes(path); }
+std::vector<uint8_t> FileBytes(const std::string& path) {
+    return fixture::ReadFileBytes(path);
+}
 
 void DeleteTree(const std::string& folder) {
     std::string base = folder;
@@ -67,7 +69,9 @@ bool CopyFixture(const char* name, const std::string& to) {
     return CopyFileA((std::string(ICONS_FIXTURE_DIR) + name).c_str(), to.c_str(), FALSE) != FALSE;
 }
 
-void RemoveLibrary() { DeleteTree(GetLibraryFolder()); }
+void RemoveLibrary() {
+    DeleteTree(GetLibraryFolder());
+}
 
 void KestrinViewTest::SetUp() {
     char temp[MAX_PATH] = {};

@@ -10,6 +10,7 @@
 #include "kestrin/kestrin_view_ids.h"
 #include "kestrin/library_index.h"
 #include "kestrin/search_state.h"
+#include "tests/fixtures/ico_builder.h"
 #include "tests/win/kestrin_test_host.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,542 @@
+// Drives the real Kestrin.exe from another process inside the same Wine desktop: start-up, the folder tree and
+// browse dialog, filters, a search, the status panes, the temporary icon files, selection, Save As, Properties,
+// the search library, closing while busy and while idle, and a second instance. Writes a log and screenshots.
+//   kestrin_e2e.exe KESTRIN_EXE SEARCH_FOLDER OUTPUT_FOLDER
+#include <windows.h>
+#include <commctrl.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr char kCaption[] = "Kestrin - 1.00";
+constexpr UINT kSetFilters = 32787;
+constexpr UINT kStartSearch = 32788;
+constexpr UINT kStopSearch = 32789;
+constexpr UINT kSaveAs = 32790;
+constexpr UINT kFolderCombo = 32791;
+constexpr UINT kSaveLibrary = 32794;
+constexpr UINT kReadLibrary = 32795;
+constexpr UINT kClearLibrary = 32796;
+constexpr UINT kProperties = 32797;
+constexpr int kToolBarId = 0xE800;
+constexpr int kStatusBarId = 0xE801;
+constexpr int kViewId = 0xE900;
+constexpr int kGridId = 214;
+constexpr int kCell = 106;
+constexpr int kBrowseEditId = 14148;
+
+FILE* g_log = nullptr;
+int g_failures = 0;
+std::string g_output;
+
+void Log(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    char line[2048];
+    vsnprintf(line, sizeof(line), format, args);
+    va_end(args);
+    fprintf(g_log, "%s\n", line);
+    fflush(g_log);
+}
+
+void Check(bool ok, const char* what, const std::string& detail = {}) {
+    Log("%s %s%s%s", ok ? "ok  " : "FAIL", what, detail.empty() ? "" : ": ", detail.c_str());
+    if (!ok) ++g_failures;
+}
+
+// Waits (pumping this thread's messages) until ready says true; false after timeoutMs.
+bool WaitFor(const std::function<bool()>& ready, DWORD timeoutMs) {
+    const DWORD start = GetTickCount();
+    while (!ready()) {
+        if (GetTickCount() - start > timeoutMs) return false;
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+        Sleep(50);
+    }
+    return true;
+}
+
+bool FileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+std::vector<std::string> ListFiles(const std::string& folder, const char* pattern) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA data;
+    HANDLE find = FindFirstFileA((folder + pattern).c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) return names;
+    do {
+        if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(data.cFileName);
+    } while (FindNextFileA(find, &data));
+    FindClose(find);
+    return names;
+}
+
+// The whole (virtual) desktop as a 24-bit BMP in the output folder.
+void Screenshot(const char* name) {
+    const int width = GetSystemMetrics(SM_CXVIRTUALSCREEN);
+    const int height = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, height, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, screen, GetSystemMetrics(SM_XVIRTUALSCREEN),
+           GetSystemMetrics(SM_YVIRTUALSCREEN), SRCCOPY);
+    SelectObject(memory, old);
+    const DWORD stride = (static_cast<DWORD>(width) * 3 + 3) & ~3u;
+    const DWORD size = stride * static_cast<DWORD>(height);
+    BITMAPFILEHEADER file{0x4D42, static_cast<DWORD>(sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER)) + size, 0, 0,
+                          sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER)};
+    const std::string path = g_output + name + ".bmp";
+    if (FILE* out = fopen(path.c_str(), "wb")) {
+        fwrite(&file, sizeof(file), 1, out);
+        fwrite(&info.bmiHeader, sizeof(info.bmiHeader), 1, out);
+        fwrite(bits, 1, size, out);
+        fclose(out);
+        Log("screenshot %s", path.c_str());
+    }
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+}
+
+// A block of memory inside the program, for control messages whose pointers the system does not carry across.
+class RemoteBuffer {
+public:
+    RemoteBuffer(HANDLE process, size_t size)
+        : process_(process), size_(size),
+          address_(VirtualAllocEx(process, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE)) {}
+    ~RemoteBuffer() {
+        if (address_) VirtualFreeEx(process_, address_, 0, MEM_RELEASE);
+    }
+    RemoteBuffer(const RemoteBuffer&) = delete;
+    RemoteBuffer& operator=(const RemoteBuffer&) = delete;
+    LPARAM address() const { return reinterpret_cast<LPARAM>(address_); }
+    bool Write(const void* data, size_t size) const {
+        return WriteProcessMemory(process_, address_, data, size, nullptr) != FALSE;
+    }
+    bool Read(void* data, size_t size) const { return ReadProcessMemory(process_, address_, data, size, nullptr) != FALSE; }
+    size_t size() const { return size_; }
+
+private:
+    HANDLE process_;
+    size_t size_;
+    void* address_;
+};
+
+struct Instance {
+    PROCESS_INFORMATION process{};
+    HWND frame = nullptr;
+    HWND toolBar = nullptr;
+    HWND status = nullptr;
+    HWND combo = nullptr;
+    HWND grid = nullptr;
+};
+
+Instance g_app;
+std::string g_exe;
+
+HWND FindKestrinWindow(DWORD processId) {
+    HWND found = nullptr;
+    for (HWND window = FindWindowA(nullptr, kCaption); window; window = FindWindowExA(nullptr, window, nullptr, kCaption)) {
+        DWORD owner = 0;
+        GetWindowThreadProcessId(window, &owner);
+        if (owner == processId) found = window;
+    }
+    return found;
+}
+
+int CountKestrinWindows() {
+    int count = 0;
+    for (HWND window = FindWindowA(nullptr, kCaption); window; window = FindWindowExA(nullptr, window, nullptr, kCaption))
+        if (IsWindowVisible(window)) ++count;
+    return count;
+}
+
+bool Launch(PROCESS_INFORMATION& process) {
+    STARTUPINFOA startup{};
+    startup.cb = sizeof(startup);
+    std::string commandLine = "\"" + g_exe + "\"";
+    const std::string folder = g_exe.substr(0, g_exe.rfind('\\'));
+    return CreateProcessA(g_exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(),
+                          &startup, &process) != FALSE;
+}
+
+std::string PaneText(int pane) {
+    RemoteBuffer buffer(g_app.process.hProcess, 1024);
+    const auto length = LOWORD(SendMessageA(g_app.status, SB_GETTEXTLENGTHA, static_cast<WPARAM>(pane), 0));
+    if (length >= buffer.size()) return {};
+    SendMessageA(g_app.status, SB_GETTEXTA, static_cast<WPARAM>(pane), buffer.address());
+    std::string text(length + 1, '\0');
+    buffer.Read(text.data(), text.size());
+    text.resize(length);
+    return text;
+}
+
+bool Enabled(UINT command) { return SendMessageA(g_app.toolBar, TB_ISBUTTONENABLED, command, 0) != 0; }
+
+void Command(UINT command) { PostMessageA(g_app.frame, WM_COMMAND, command, 0); }
+
+bool WaitIdle(DWORD timeoutMs) {
+    return WaitFor([] { return Enabled(kStartSearch) && !Enabled(kStopSearch); }, timeoutMs);
+}
+
+struct DialogSearch {
+    const char* caption;
+    HWND found;
+};
+
+BOOL CALLBACK TakeDialog(HWND window, LPARAM param) {
+    auto* search = reinterpret_cast<DialogSearch*>(param);
+    char className[16] = {};
+    GetClassNameA(window, className, sizeof(className));
+    if (lstrcmpA(className, "#32770") != 0 || !IsWindowVisible(window)) return TRUE;
+    char caption[128] = {};
+    GetWindowTextA(window, caption, sizeof(caption));
+    if (search->caption && lstrcmpA(caption, search->caption) != 0) return TRUE;
+    search->found = window;
+    return FALSE;
+}
+
+// A visible dialog of the program's user-interface thread (captioned so, when a caption is given).
+HWND WaitDialog(const char* caption, DWORD timeoutMs = 15000) {
+    DialogSearch search{caption, nullptr};
+    WaitFor(
+        [&] {
+            EnumThreadWindows(g_app.process.dwThreadId, &TakeDialog, reinterpret_cast<LPARAM>(&search));
+            return search.found != nullptr;
+        },
+        timeoutMs);
+    return search.found;
+}
+
+void PressButton(HWND dialog, int id) {
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+}
+
+bool WaitGone(HWND window, DWORD timeoutMs = 15000) {
+    return WaitFor([window] { return !IsWindow(window) || !IsWindowVisible(window); }, timeoutMs);
+}
+
+std::string ItemText(HWND dialog, int id) {
+    char text[512] = {};
+    GetDlgItemTextA(dialog, id, text, sizeof(text));
+    return text;
+}
+
+// The text of a static control of a message box.
+std::string BoxText(HWND box) {
+    std::string text;
+    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        char className[16] = {};
+        GetClassNameA(child, className, sizeof(className));
+        char buffer[512] = {};
+        GetWindowTextA(child, buffer, sizeof(buffer));
+        if (lstrcmpiA(className, "Static") == 0 && buffer[0]) text = buffer;
+    }
+    return text;
+}
+
+// Real mouse input at a point of a window's client area (with Ctrl held when asked).
+void Click(HWND window, POINT client, bool control = false) {
+    SetForegroundWindow(g_app.frame);
+    POINT screen = client;
+    ClientToScreen(window, &screen);
+    SetCursorPos(screen.x, screen.y);
+    Sleep(100);
+    std::vector<INPUT> inputs;
+    auto key = [&inputs](WORD vk, DWORD flags) {
+        INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = vk;
+        input.ki.dwFlags = flags;
+        inputs.push_back(input);
+    };
+    auto mouse = [&inputs](DWORD flags) {
+        INPUT input{};
+        input.type = INPUT_MOUSE;
+        input.mi.dwFlags = flags;
+        inputs.push_back(input);
+    };
+    if (control) key(VK_CONTROL, 0);
+    mouse(MOUSEEVENTF_LEFTDOWN);
+    mouse(MOUSEEVENTF_LEFTUP);
+    if (control) key(VK_CONTROL, KEYEVENTF_KEYUP);
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+    Sleep(300);
+}
+
+POINT CellCenter(uint32_t index) {
+    RECT client{};
+    GetClientRect(g_app.grid, &client);
+    const int columns = client.right / kCell > 0 ? client.right / kCell : 1;
+    return {static_cast<LONG>(index % columns) * kCell + kCell / 2, static_cast<LONG>(index / columns) * kCell + kCell / 2};
+}
+
+BOOL CALLBACK TakeTree(HWND window, LPARAM param) {
+    char className[32] = {};
+    GetClassNameA(window, className, sizeof(className));
+    if (lstrcmpiA(className, WC_TREEVIEWA) != 0) return TRUE;
+    *reinterpret_cast<HWND*>(param) = window;
+    return FALSE;
+}
+
+// The folder tree's pop-up window (a top-level tree view of the program's user-interface thread).
+HWND FindTree() {
+    HWND found = nullptr;
+    EnumThreadWindows(g_app.process.dwThreadId, &TakeTree, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+std::string TreeItemText(HWND tree, HTREEITEM item) {
+    RemoteBuffer buffer(g_app.process.hProcess, sizeof(TVITEMA) + 512);
+    TVITEMA request{};
+    request.mask = TVIF_TEXT | TVIF_HANDLE;
+    request.hItem = item;
+    request.pszText = reinterpret_cast<char*>(buffer.address() + sizeof(TVITEMA));
+    request.cchTextMax = 511;
+    buffer.Write(&request, sizeof(request));
+    if (!SendMessageA(tree, TVM_GETITEMA, 0, buffer.address())) return {};
+    char text[512] = {};
+    ReadProcessMemory(g_app.process.hProcess, request.pszText, text, 511, nullptr);
+    return text;
+}
+
+// The first item, depth-first, whose text starts with prefix.
+HTREEITEM FindTreeItem(HWND tree, HTREEITEM item, const std::string& prefix) {
+    for (; item; item = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item)))) {
+        if (TreeItemText(tree, item).rfind(prefix, 0) == 0) return item;
+        HTREEITEM child = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(item)));
+        if (HTREEITEM found = FindTreeItem(tree, child, prefix)) return found;
+    }
+    return nullptr;
+}
+
+// Opens the drop-down tree from the combo and clicks the item whose label starts with prefix.
+bool PickFolder(const std::string& prefix, const char* screenshot = nullptr) {
+    RECT comboRect{};
+    GetClientRect(g_app.combo, &comboRect);
+    Click(g_app.combo, {comboRect.right / 2, comboRect.bottom / 2});
+    HWND tree = nullptr;
+    if (!WaitFor([&] { return (tree = FindTree()) != nullptr && IsWindowVisible(tree); }, 5000)) return false;
+    Sleep(300);
+    if (screenshot) Screenshot(screenshot);
+    HTREEITEM root = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+    HTREEITEM item = FindTreeItem(tree, root, prefix);
+    if (!item) return false;
+    SendMessageA(tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(item));
+    RemoteBuffer buffer(g_app.process.hProcess, sizeof(RECT));
+    buffer.Write(&item, sizeof(item));
+    if (!SendMessageA(tree, TVM_GETITEMRECT, TRUE, buffer.address())) return false;
+    RECT rect{};
+    buffer.Read(&rect, sizeof(rect));
+    Click(tree, {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
+    return true;
+}
+
+std::string TempFolder(DWORD processId) {
+    char temp[MAX_PATH] = {};
+    GetTempPathA(MAX_PATH, temp);
+    char folder[MAX_PATH + 32];
+    snprintf(folder, sizeof(folder), "%sKestrinTemp\\%lu\\", temp, static_cast<unsigned long>(processId));
+    return folder;
+}
+
+uint32_t CountFromPane(const std::string& text) {
+    unsigned long count = 0;
+    return sscanf(text.c_str(), "Found Icons: %lu", &count) == 1 ? static_cast<uint32_t>(count) : 0;
+}
+
+uint16_t IcoImageCount(const std::string& path) {
+    uint16_t header[3] = {};
+    if (FILE* file = fopen(path.c_str(), "rb")) {
+        if (fread(header, sizeof(header), 1, file) != 1) header[2] = 0;
+        fclose(file);
+    }
+    return header[0] == 0 && header[1] == 1 ? header[2] : 0;
+}
+
+void Run(const std::string& searchFolder) {
+    // Start-up.
+    Check(Launch(g_app.process), "Kestrin.exe starts");
+    WaitFor([] { return (g_app.frame = FindKestrinWindow(g_app.process.dwProcessId)) != nullptr; }, 30000);
+    Check(g_app.frame && IsWindowVisible(g_app.frame), "the main window shows", kCaption);
+    if (!g_app.frame) return;
+    g_app.toolBar = GetDlgItem(g_app.frame, kToolBarId);
+    g_app.status = GetDlgItem(g_app.frame, kStatusBarId);
+    g_app.combo = GetDlgItem(g_app.toolBar, kFolderCombo);
+    g_app.grid = GetDlgItem(GetDlgItem(g_app.frame, kViewId), kGridId);
+    Check(g_app.toolBar && g_app.status && g_app.combo && g_app.grid, "tool bar, status bar, folder combo and grid");
+    Check(static_cast<int>(SendMessageA(g_app.status, SB_GETPARTS, 0, 0)) == 4, "four status panes");
+    Check(Enabled(kStartSearch) && !Enabled(kStopSearch) && !Enabled(kSaveAs) && !Enabled(kProperties),
+          "start-up commands: Search on; Stop, Save and Prop off");
+
+    // Start folder: "Browse..." in the drop-down tree, the folder typed into the browse dialog.
+    Check(PickFolder("Browse...", "kestrin_folder_dropdown"), "the folder tree drops down and Browse... is picked");
+    HWND browse = WaitDialog("Kestrin");
+    Check(browse != nullptr, "the browse dialog opens");
+    if (browse) {
+        SetDlgItemTextA(browse, kBrowseEditId, searchFolder.c_str());
+        Sleep(200);
+        PressButton(browse, IDOK);
+        Check(WaitGone(browse), "the browse dialog accepts the typed folder", searchFolder);
+    }
+
+    // Filters: the dialog opens with every check box and closes with OK.
+    Command(kSetFilters);
+    HWND filters = WaitDialog("Filters");
+    Check(filters != nullptr, "the filter dialog opens");
+    if (filters) {
+        Sleep(300);
+        Screenshot("kestrin_filters");
+        int checks = 0;
+        for (int id = 1133; id <= 1150; ++id)
+            if (GetDlgItem(filters, id)) ++checks;
+        Check(checks == 18, "eighteen filter check boxes", std::to_string(checks));
+        PressButton(filters, IDOK);
+        Check(WaitGone(filters), "the filter dialog closes");
+    }
+
+    // Search the folder and wait for the end.
+    Command(kStartSearch);
+    Check(WaitIdle(120000), "the search ends");
+    Sleep(2500); // the grid repaints once, two seconds after the run
+    const uint32_t found = CountFromPane(PaneText(0));
+    Log("panes: [%s] [%s] [%s] [%s]", PaneText(0).c_str(), PaneText(1).c_str(), PaneText(2).c_str(), PaneText(3).c_str());
+    Check(found > 0, "icons found", PaneText(0));
+    Check(PaneText(1).rfind("Scanned Files: ", 0) == 0 && PaneText(1) != "Scanned Files: 0", "files scanned", PaneText(1));
+    const std::string temp = TempFolder(g_app.process.dwProcessId);
+    const size_t tempFiles = ListFiles(temp, "*.ico").size();
+    Check(tempFiles == found, "one temporary icon file per icon", temp + " holds " + std::to_string(tempFiles));
+    Screenshot("kestrin_main_after_search");
+
+    // Select three icons (the second and third with Ctrl) and save them as one icon file without an extension.
+    if (found >= 3) {
+        Click(g_app.grid, CellCenter(0));
+        Click(g_app.grid, CellCenter(2), true);
+        Click(g_app.grid, CellCenter(1), true);
+        WaitFor([] { return Enabled(kSaveAs); }, 5000);
+        Check(Enabled(kSaveAs) && !Enabled(kProperties), "three selected: Save on, Prop off");
+        const std::string target = g_exe.substr(0, g_exe.rfind('\\') + 1) + "saved_three";
+        DeleteFileA((target + ".ico").c_str());
+        Command(kSaveAs);
+        HWND save = WaitDialog(nullptr);
+        Check(save != nullptr, "the save dialog opens");
+        if (save) {
+            HWND name = GetDlgItem(save, 0x47C);
+            if (!name) name = GetDlgItem(save, 0x480);
+            SetWindowTextA(name, target.c_str());
+            PressButton(save, IDOK);
+            WaitGone(save);
+            WaitFor([&] { return FileExists(target + ".ico"); }, 10000);
+            Check(IcoImageCount(target + ".ico") == 3, "Save As writes name.ico with three images", target + ".ico");
+        }
+    }
+
+    // Properties of one icon.
+    Click(g_app.grid, CellCenter(0));
+    WaitFor([] { return Enabled(kProperties); }, 5000);
+    Check(Enabled(kProperties), "one selected: Prop on");
+    Command(kProperties);
+    HWND property = WaitDialog("Icon Property");
+    Check(property != nullptr, "the property dialog opens");
+    if (property) {
+        Sleep(300);
+        Screenshot("kestrin_property_dialog");
+        const std::string dimensions = ItemText(property, 1142);
+        Check(dimensions.rfind("Icon dimensions:  ", 0) == 0, "dimensions text", dimensions);
+        Check(ItemText(property, 1144).rfind("Color depth:  ", 0) == 0, "depth text", ItemText(property, 1144));
+        Check(ItemText(property, 1149) + "\\" == searchFolder || ItemText(property, 1149) == searchFolder,
+              "the folder of the source file", ItemText(property, 1149));
+        PressButton(property, IDOK);
+        Check(WaitGone(property), "the property dialog closes");
+    }
+
+    // The search library: save, clear, save again, read.
+    const std::string library = g_exe.substr(0, g_exe.rfind('\\') + 1) + "SearchLibrary\\";
+    Command(kSaveLibrary);
+    Check(WaitIdle(60000), "saving the library ends");
+    Check(FileExists(library + "SearchResult.log") && ListFiles(library, "*.ico").size() == found,
+          "the library holds the index and one file per icon", library);
+    Command(kClearLibrary);
+    Check(WaitIdle(60000), "clearing the library ends");
+    Check(!FileExists(library + "SearchResult.log") && ListFiles(library, "*.ico").empty(), "the library is empty");
+    Command(kSaveLibrary);
+    WaitIdle(60000);
+    Command(kReadLibrary);
+    Check(WaitIdle(60000), "reading the library ends");
+    Sleep(500);
+    Check(CountFromPane(PaneText(0)) == found, "the library reads back every icon", PaneText(0));
+
+    // Closing during a run: a search of the local drives is long enough.
+    Check(PickFolder("Local hard drives"), "the local drives are picked");
+    Command(kStartSearch);
+    WaitFor([] { return Enabled(kStopSearch); }, 10000);
+    PostMessageA(g_app.frame, WM_CLOSE, 0, 0);
+    HWND warning = WaitDialog(nullptr);
+    const std::string warningText = warning ? BoxText(warning) : std::string();
+    Check(warningText == "You should stop first, or you may lost data!", "closing while busy warns", warningText);
+    if (warning) PressButton(warning, IDOK);
+    Sleep(500);
+    Check(IsWindow(g_app.frame) && Enabled(kStopSearch), "the search goes on after the warning");
+    Command(kStopSearch);
+    Check(WaitIdle(60000), "Stop ends the search");
+    if (HWND box = WaitDialog(nullptr, 1000)) PressButton(box, IDOK);
+
+    // A second instance brings the first to the front and makes no window.
+    ShowWindow(g_app.frame, SW_MINIMIZE);
+    Sleep(300);
+    PROCESS_INFORMATION second{};
+    Check(Launch(second), "a second Kestrin.exe starts");
+    Check(WaitForSingleObject(second.hProcess, 20000) == WAIT_OBJECT_0, "the second instance ends by itself");
+    CloseHandle(second.hProcess);
+    CloseHandle(second.hThread);
+    Sleep(500);
+    Check(CountKestrinWindows() == 1, "still one Kestrin window");
+    Check(!IsIconic(g_app.frame), "the first window is restored");
+
+    // Closing when idle: the cache goes, the library stays.
+    WIN32_FILE_ATTRIBUTE_DATA before{};
+    GetFileAttributesExA((library + "SearchResult.log").c_str(), GetFileExInfoStandard, &before);
+    const size_t libraryFiles = ListFiles(library, "*.ico").size();
+    PostMessageA(g_app.frame, WM_CLOSE, 0, 0);
+    Check(WaitForSingleObject(g_app.process.hProcess, 60000) == WAIT_OBJECT_0, "closing when idle ends the program");
+    const std::string closedTemp = TempFolder(g_app.process.dwProcessId);
+    Check(GetFileAttributesA(closedTemp.c_str()) == INVALID_FILE_ATTRIBUTES, "the temporary icon folder is gone",
+          closedTemp);
+    WIN32_FILE_ATTRIBUTE_DATA after{};
+    GetFileAttributesExA((library + "SearchResult.log").c_str(), GetFileExInfoStandard, &after);
+    Check(CompareFileTime(&before.ftLastWriteTime, &after.ftLastWriteTime) == 0 && before.nFileSizeLow == after.nFileSizeLow &&
+              ListFiles(library, "*.ico").size() == libraryFiles,
+          "the library is untouched by closing");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 4) {
+        fprintf(stderr, "usage: kestrin_e2e KESTRIN_EXE SEARCH_FOLDER OUTPUT_FOLDER\n");
+        return 2;
+    }
+    g_exe = argv[1];
+    std::string searchFolder = argv[2];
+    g_output = argv[3];
+    if (!g_output.empty() && g_output.back() != '\\') g_output += '\\';
+    g_log = fopen((g_output + "kestrin_e2e.log").c_str(), "w");
+    if (!g_log) g_log = stdout;
+    Run(searchFolder);
+    if (g_app.process.hProcess) {
+        if (WaitForSingleObject(g_app.process.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(g_app.process.hProcess, 1);
+        CloseHandle(g_app.process.hProcess);
+        CloseHandle(g_app.process.hThread);
+    }
+    Log("%s: %d failure(s)", g_failures == 0 ? "PASS" : "FAIL", g_failures);
+    if (g_log != stdout) fclose(g_log);
+    return g_failures == 0 ? 0 : 1;
+}

@@ -1,0 +1,273 @@
+// Kestrin's view commands under Wine: the selection mirror and the enabling that depends on it, Save As through a
+// path hook, Properties through a dialog hook, the filter dialog, and closing while busy and while idle.
+#include "kestrin/search_engine.h"
+#include "tests/win/kestrin_view_fixture.h"
+
+#include <cstring>
+#include <optional>
+
+namespace kestrin_test {
+namespace {
+
+struct PropertiesShown {
+    bool shown = false;
+    bool hadIcon = false;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint32_t bitDepth = 0;
+    uint64_t byteSize = 0;
+    std::string sourcePath;
+};
+
+// A view whose Save As path and property dialog come from the test.
+class HookedView : public CKestrinView {
+public:
+    std::optional<std::string> savePath;
+    PropertiesShown properties;
+
+protected:
+    std::optional<std::string> GetSavePath() override { return savePath; }
+    void ShowIconProperties(HICON icon, uint32_t width, uint32_t height, uint32_t bitDepth, uint64_t byteSize,
+                            const std::string& sourcePath) override {
+        properties = {true, icon != nullptr, width, height, bitDepth, byteSize, sourcePath};
+        if (icon)
+            DestroyIcon(icon);
+    }
+};
+
+class KestrinViewCommandTest : public KestrinViewTest {
+protected:
+    KestrinTestHost::ViewFactory ViewFactory() override {
+        return [] { return std::make_unique<HookedView>(); };
+    }
+    HookedView* hooked() const { return dynamic_cast<HookedView*>(view()); }
+
+    // Selects the cells as the grid would and sends its click notification.
+    void SelectAndClick(const std::vector<uint32_t>& cells) {
+        grid()->SetSelection(cells);
+        SendMessageA(view()->hwnd(), WM_COMMAND, MAKEWPARAM(IDC_ICON_GRID, ICN_CLICK),
+                     reinterpret_cast<LPARAM>(grid()->hwnd()));
+    }
+};
+
+TEST_F(KestrinViewCommandTest, SelectionMirrorFollowsClicksOnlyAndDrivesSaveAsAndProp) {
+    BuildSmallTree(root_ + "tree\\");
+    SearchAndWait(root_ + "tree\\");
+    ASSERT_GE(grid()->GetCount(), 6u);
+
+    // ICN_SELCHANGE alone leaves the view's copy as it was.
+    grid()->SetSelection({1});
+    PumpPending();
+    EXPECT_TRUE(view()->GetSelectionMirror().empty());
+    EXPECT_FALSE(host_->IsEnabled(ID_ICON_PROPERTIES));
+
+    SelectAndClick({4, 1, 3});
+    EXPECT_EQ((std::vector<uint32_t>{4, 1, 3}), view()->GetSelectionMirror());
+    EXPECT_TRUE(host_->IsEnabled(ID_SAVE_AS_ICON));
+    EXPECT_FALSE(host_->IsEnabled(ID_ICON_PROPERTIES));
+
+    SelectAndClick({2});
+    EXPECT_TRUE(host_->IsEnabled(ID_SAVE_AS_ICON));
+    EXPECT_TRUE(host_->IsEnabled(ID_ICON_PROPERTIES));
+
+    // During a run: Prop stays available with one selected icon, Save As does not.
+    BuildLargeTree(root_ + "big\\", 10);
+    g_strStartFolder = root_ + "big\\";
+    host_->Command(ID_START_SEARCH);
+    EXPECT_TRUE(view()->GetSelectionMirror().empty());
+    SelectAndClick({0});
+    EXPECT_TRUE(host_->IsEnabled(ID_ICON_PROPERTIES));
+    EXPECT_FALSE(host_->IsEnabled(ID_SAVE_AS_ICON));
+    ASSERT_TRUE(WaitForWorker());
+}
+
+TEST_F(KestrinViewCommandTest, SaveAsWritesTheSelectedIconsInSelectionOrder) {
+    BuildSmallTree(root_ + "tree\\");
+    SearchAndWait(root_ + "tree\\");
+    const std::vector<uint32_t> cells = {5, 0, 9};
+    SelectAndClick(cells);
+
+    const struct {
+        const char* chosen;
+        const char* written;
+    } cases[] = {{"saved", "saved.ico"}, {"kept.icn", "kept.icn"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        const std::string written = root_ + c.written;
+        // An existing file is replaced without a question.
+        ASSERT_TRUE(fixture::WriteFileBytes(written, {1, 2, 3}));
+        hooked()->savePath = root_ + c.chosen;
+        host_->Command(ID_SAVE_AS_ICON);
+        IconSetPtr set = ReadIconFile(written.c_str());
+        ASSERT_TRUE(set);
+        ASSERT_EQ(cells.size(), set->count);
+        for (size_t j = 0; j < cells.size(); ++j) {
+            IconImagePtr image = ReadIconFileImage(GetTempIconPath(grid()->GetTempNumber(cells[j])).c_str(), 0);
+            ASSERT_TRUE(image);
+            ASSERT_EQ(image->byteCount, set->images[j].byteCount) << j;
+            EXPECT_EQ(0, std::memcmp(image->bits, set->images[j].bits, image->byteCount)) << j;
+        }
+    }
+
+    // A cancelled dialog writes nothing; an unreadable temporary file writes nothing either.
+    hooked()->savePath.reset();
+    host_->Command(ID_SAVE_AS_ICON);
+    hooked()->savePath = root_ + "missing.ico";
+    DeleteFileA(GetTempIconPath(grid()->GetTempNumber(cells[2])).c_str());
+    host_->Command(ID_SAVE_AS_ICON);
+    EXPECT_FALSE(FileExists(root_ + "missing.ico"));
+}
+
+TEST_F(KestrinViewCommandTest, PropertiesShowTheSelectedCell) {
+    BuildSmallTree(root_ + "tree\\");
+    SearchAndWait(root_ + "tree\\");
+    SelectAndClick({3});
+    host_->Command(ID_ICON_PROPERTIES);
+    const PropertiesShown& shown = hooked()->properties;
+    ASSERT_TRUE(shown.shown);
+    EXPECT_TRUE(shown.hadIcon);
+    EXPECT_EQ(grid()->GetIconWidth(3), shown.width);
+    EXPECT_EQ(grid()->GetIconHeight(3), shown.height);
+    EXPECT_EQ(grid()->GetBitDepth(3), shown.bitDepth);
+    EXPECT_EQ(grid()->GetFileSize(3), shown.byteSize);
+    EXPECT_EQ(FileBytes(GetTempIconPath(3)).size(), shown.byteSize);
+    EXPECT_EQ(grid()->GetSourcePath(3), shown.sourcePath);
+
+    // Two selected icons: the command is ignored.
+    hooked()->properties = {};
+    SelectAndClick({1, 2});
+    host_->Command(ID_ICON_PROPERTIES);
+    EXPECT_FALSE(hooked()->properties.shown);
+}
+
+const int kAllBoxes[] = {IDC_ALL_SIZES, IDC_SIZE_8,     IDC_SIZE_16,   IDC_SIZE_24,   IDC_SIZE_32,    IDC_SIZE_48,
+                         IDC_SIZE_64,   IDC_ALL_COLORS, IDC_COLORS_2,  IDC_COLORS_16, IDC_COLORS_256, IDC_TRUE_COLORS,
+                         IDC_ALL_FILES, IDC_FILES_ICO,  IDC_FILES_EXE, IDC_FILES_DLL, IDC_FILES_OCX,  IDC_FILES_SCR};
+
+bool IsChecked(HWND dialog, int id) {
+    return SendDlgItemMessageA(dialog, id, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+bool IsEnabledItem(HWND dialog, int id) {
+    return IsWindowEnabled(GetDlgItem(dialog, id)) != FALSE;
+}
+void Click(HWND dialog, int id) {
+    SendDlgItemMessageA(dialog, id, BM_CLICK, 0, 0);
+}
+bool IsFiltersDialog(HWND hwnd) {
+    return WindowTextOf(hwnd) == "Filters";
+}
+
+TEST_F(KestrinViewCommandTest, FilterDialogShowsAppliesAndKeepsSettings) {
+    struct Seen {
+        bool allChecked = true;
+        bool valuesDisabled = true;
+        std::string texts[18];
+        bool sizesEnabledAfterClick = false;
+        bool sizesDisabledAgain = false;
+        bool tickKeptWhileDisabled = false;
+    } seen;
+    {
+        DialogDriver driver(IsFiltersDialog, [&seen](HWND dialog) {
+            for (size_t i = 0; i < std::size(kAllBoxes); ++i) {
+                const int id = kAllBoxes[i];
+                const bool isAll = id == IDC_ALL_SIZES || id == IDC_ALL_COLORS || id == IDC_ALL_FILES;
+                seen.texts[i] = WindowTextOf(GetDlgItem(dialog, id));
+                if (isAll && !IsChecked(dialog, id))
+                    seen.allChecked = false;
+                if (!isAll && (IsChecked(dialog, id) || IsEnabledItem(dialog, id)))
+                    seen.valuesDisabled = false;
+            }
+            Click(dialog, IDC_ALL_SIZES);
+            seen.sizesEnabledAfterClick = IsEnabledItem(dialog, IDC_SIZE_8) && IsEnabledItem(dialog, IDC_SIZE_64) &&
+                                          !IsEnabledItem(dialog, IDC_COLORS_2);
+            Click(dialog, IDC_SIZE_16);
+            Click(dialog, IDC_ALL_SIZES);
+            seen.sizesDisabledAgain = !IsEnabledItem(dialog, IDC_SIZE_16);
+            seen.tickKeptWhileDisabled = IsChecked(dialog, IDC_SIZE_16);
+            Click(dialog, IDC_ALL_FILES);
+            Click(dialog, IDC_FILES_DLL);
+            Click(dialog, IDOK);
+        });
+        host_->Command(ID_SET_FILTERS);
+        ASSERT_TRUE(driver.ran());
+    }
+    EXPECT_TRUE(seen.allChecked);
+    EXPECT_TRUE(seen.valuesDisabled);
+    const char* texts[18] = {"All Sizes",        "8 X 8",
+                             "16 X 16",          "24 X 24",
+                             "32 X 32",          "48 X 48",
+                             "64 X 64",          "All  Colors",
+                             "2  Colors",        "16  Colors",
+                             "256  Colors",      "True Colors",
+                             "All Files(*.*)",   "ICO Files(*.ico)",
+                             "EXE Files(*.exe)", "DLL Files(*.dll)",
+                             "OCX Files(*.ocx)", "SCR Files(*.scr)"};
+    for (int i = 0; i < 18; ++i)
+        EXPECT_EQ(texts[i], seen.texts[i]) << kAllBoxes[i];
+    EXPECT_TRUE(seen.sizesEnabledAfterClick);
+    EXPECT_TRUE(seen.sizesDisabledAgain);
+    EXPECT_TRUE(seen.tickKeptWhileDisabled);
+    // OK copied every field.
+    EXPECT_EQ(1, g_filterSettings.allSizes);
+    EXPECT_EQ(1, g_filterSettings.size16);
+    EXPECT_EQ(0, g_filterSettings.allFiles);
+    EXPECT_EQ(1, g_filterSettings.dll);
+    EXPECT_EQ(1, g_filterSettings.allColors);
+
+    // The next opening shows the ticks (16 disabled but ticked, DLL enabled and ticked); Cancel keeps the settings.
+    const FilterSettings before = g_filterSettings;
+    bool reopenedRight = false;
+    {
+        DialogDriver driver(IsFiltersDialog, [&reopenedRight](HWND dialog) {
+            reopenedRight = IsChecked(dialog, IDC_SIZE_16) && !IsEnabledItem(dialog, IDC_SIZE_16) &&
+                            IsChecked(dialog, IDC_FILES_DLL) && IsEnabledItem(dialog, IDC_FILES_DLL) &&
+                            !IsChecked(dialog, IDC_ALL_FILES);
+            Click(dialog, IDC_ALL_COLORS);
+            Click(dialog, IDC_FILES_EXE);
+            Click(dialog, IDCANCEL);
+        });
+        host_->Command(ID_SET_FILTERS);
+        ASSERT_TRUE(driver.ran());
+    }
+    EXPECT_TRUE(reopenedRight);
+    EXPECT_EQ(0, std::memcmp(&before, &g_filterSettings, sizeof(FilterSettings)));
+}
+
+TEST_F(KestrinViewCommandTest, CloseWarnsWhileBusyAndCleansTheCacheWhenIdle) {
+    BuildLargeTree(root_ + "big\\", 60);
+    g_strStartFolder = root_ + "big\\";
+    host_->Command(ID_START_SEARCH);
+    ASSERT_TRUE(PumpUntil([this] { return view()->GetScannedFiles() >= 2; }));
+    std::string warning;
+    {
+        // The box is closed from a helper thread: the running worker keeps this thread's timers from firing.
+        ThreadDialogDriver driver([&warning](HWND box) {
+            warning = DialogStaticText(box);
+            PostMessageA(box, WM_COMMAND, IDOK, 0);
+        });
+        SendMessageA(host_->hwnd(), WM_CLOSE, 0, 0);
+        EXPECT_TRUE(driver.ran());
+    }
+    EXPECT_EQ("You should stop first, or you may lost data!", warning);
+    ASSERT_TRUE(IsWindow(host_->hwnd()));
+    ASSERT_TRUE(IsWindow(view()->hwnd()));
+    EXPECT_TRUE(host_->IsEnabled(ID_STOP_SEARCH));
+
+    // Stop, then close at once: the worker is waited for, the box shows, the cache folder goes.
+    host_->Command(ID_STOP_SEARCH);
+    const std::string ownFolder = GetTempIconFolder();
+    ASSERT_TRUE(FileExists(GetTempIconPath(0)));
+    std::string cleaningText;
+    {
+        ThreadDialogDriver driver([&cleaningText](HWND box) { cleaningText = DialogStaticText(box); });
+        SendMessageA(host_->hwnd(), WM_CLOSE, 0, 0);
+    }
+    EXPECT_EQ("Cleaning the searching cache, please wait a minute...", cleaningText);
+    EXPECT_FALSE(IsWindow(host_->hwnd()));
+    EXPECT_FALSE(FolderExists(ownFolder));
+    EXPECT_FALSE(view()->HasWorker());
+    EXPECT_EQ(nullptr, g_pSearchView);
+}
+
+} // namespace
+} // namespace kestrin_test
