@@ -149,6 +149,11 @@ LRESULT CKestrinView::OnRunDone(UINT message, WPARAM wParam) {
         return result;
     SetStopRequest(0);
     g_commandState.SetIdle();
+    // A search that handed over no file sends no status; the scanned-files pane must still show this run's count.
+    if (message == WM_SEARCHDONE) {
+        if (HWND bar = FindStatusBar())
+            SetPane(bar, 1, FormatString("Scanned Files: %u", m_nScannedFiles));
+    }
     if (message == WM_READDONE && wParam == 2)
         AppMessageBox("No searching result find!", MB_OK | MB_ICONINFORMATION);
     if (message == WM_CLEARDONE && wParam == 2)
@@ -177,10 +182,7 @@ LRESULT CKestrinView::OnReadLibraryIcon(WPARAM wParam) {
     return m_pGrid->GetCount();
 }
 
-void CKestrinView::SetStatus(const char* countText, const char* itemText) {
-    const std::string paneCount = FormatString("%s", countText ? countText : "");
-    const std::string paneScanned = FormatString("Scanned Files: %u", m_nScannedFiles);
-    const std::string paneItem = FormatString("%s", itemText ? itemText : "");
+HWND CKestrinView::FindStatusBar() const {
     App* app = App::Get();
     HWND mainWindow = app ? app->GetMainWindow() : nullptr;
     if (!mainWindow)
@@ -188,11 +190,19 @@ void CKestrinView::SetStatus(const char* countText, const char* itemText) {
     StatusBarSearch search;
     if (mainWindow)
         EnumChildWindows(mainWindow, FindStatusBarChild, reinterpret_cast<LPARAM>(&search));
-    if (!search.found)
+    return search.found;
+}
+
+void CKestrinView::SetStatus(const char* countText, const char* itemText) {
+    const std::string paneCount = FormatString("%s", countText ? countText : "");
+    const std::string paneScanned = FormatString("Scanned Files: %u", m_nScannedFiles);
+    const std::string paneItem = FormatString("%s", itemText ? itemText : "");
+    HWND bar = FindStatusBar();
+    if (!bar)
         return;
-    SetPane(search.found, 0, paneCount);
-    SetPane(search.found, 1, paneScanned);
-    SetPane(search.found, 2, paneItem);
+    SetPane(bar, 0, paneCount);
+    SetPane(bar, 1, paneScanned);
+    SetPane(bar, 2, paneItem);
 }
 
 uint32_t CKestrinView::BeginRun() {

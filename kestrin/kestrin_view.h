@@ -72,6 +72,8 @@ private:
     void OnDestroy();
     // Sets panes 0, 1 ("Scanned Files: %u") and 2 of the main window's status bar.
     void SetStatus(const char* countText, const char* itemText);
+    // The frame's status bar (id 59393 below the main window), or null.
+    HWND FindStatusBar() const;
 
     // Makes a new run current (messages of earlier workers are ignored from here on), waits for the previous
     // worker and clears the stop request; the new run's number.

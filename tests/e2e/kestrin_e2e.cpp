@@ -187,6 +187,13 @@ bool WaitIdle(DWORD timeoutMs) {
     return WaitFor([] { return Enabled(kStartSearch) && !Enabled(kStopSearch); }, timeoutMs);
 }
 
+// Starts a run command and waits for its end; a run too short to be seen busy counts as ended.
+bool RunToEnd(UINT command, DWORD timeoutMs) {
+    Command(command);
+    WaitFor([] { return Enabled(kStopSearch); }, 3000);
+    return WaitIdle(timeoutMs);
+}
+
 struct DialogSearch {
     const char* caption;
     HWND found;
@@ -245,7 +252,10 @@ std::string BoxText(HWND box) {
 
 // Real mouse input at a point of a window's client area (with Ctrl held when asked).
 void Click(HWND window, POINT client, bool control = false) {
-    SetForegroundWindow(g_app.frame);
+    // Activating the frame while the pop-up tree is up would close the tree.
+    DWORD foregroundProcess = 0;
+    GetWindowThreadProcessId(GetForegroundWindow(), &foregroundProcess);
+    if (foregroundProcess != g_app.process.dwProcessId) SetForegroundWindow(g_app.frame);
     POINT screen = client;
     ClientToScreen(window, &screen);
     SetCursorPos(screen.x, screen.y);
@@ -322,14 +332,25 @@ HTREEITEM FindTreeItem(HWND tree, HTREEITEM item, const std::string& prefix) {
 bool PickFolder(const std::string& prefix, const char* screenshot = nullptr) {
     RECT comboRect{};
     GetClientRect(g_app.combo, &comboRect);
-    Click(g_app.combo, {comboRect.right / 2, comboRect.bottom / 2});
     HWND tree = nullptr;
-    if (!WaitFor([&] { return (tree = FindTree()) != nullptr && IsWindowVisible(tree); }, 5000)) return false;
+    auto shown = [&] { return (tree = FindTree()) != nullptr && IsWindowVisible(tree); };
+    // The first click into a window that is not yet active may only activate it.
+    for (int attempt = 0; attempt < 2 && !shown(); ++attempt) {
+        Click(g_app.combo, {comboRect.right / 2, comboRect.bottom / 2});
+        WaitFor(shown, 3000);
+    }
+    if (!shown()) {
+        Log("the folder tree did not drop down");
+        return false;
+    }
     Sleep(300);
     if (screenshot) Screenshot(screenshot);
     HTREEITEM root = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
     HTREEITEM item = FindTreeItem(tree, root, prefix);
-    if (!item) return false;
+    if (!item) {
+        Log("no tree item starts with %s", prefix.c_str());
+        return false;
+    }
     SendMessageA(tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(item));
     RemoteBuffer buffer(g_app.process.hProcess, sizeof(RECT));
     buffer.Write(&item, sizeof(item));
@@ -374,13 +395,16 @@ void Run(const std::string& searchFolder) {
     g_app.grid = GetDlgItem(GetDlgItem(g_app.frame, kViewId), kGridId);
     Check(g_app.toolBar && g_app.status && g_app.combo && g_app.grid, "tool bar, status bar, folder combo and grid");
     Check(static_cast<int>(SendMessageA(g_app.status, SB_GETPARTS, 0, 0)) == 4, "four status panes");
-    Check(Enabled(kStartSearch) && !Enabled(kStopSearch) && !Enabled(kSaveAs) && !Enabled(kProperties),
+    Check(WaitFor([] { return Enabled(kStartSearch) && !Enabled(kStopSearch) && !Enabled(kSaveAs) &&
+                               !Enabled(kProperties); }, 5000),
           "start-up commands: Search on; Stop, Save and Prop off");
 
     // Start folder: "Browse..." in the drop-down tree, the folder typed into the browse dialog.
     Check(PickFolder("Browse...", "kestrin_folder_dropdown"), "the folder tree drops down and Browse... is picked");
-    HWND browse = WaitDialog("Kestrin");
-    Check(browse != nullptr, "the browse dialog opens");
+    HWND browse = WaitDialog(nullptr, 30000);
+    char browseCaption[128] = {};
+    if (browse) GetWindowTextA(browse, browseCaption, sizeof(browseCaption));
+    Check(browse != nullptr && lstrcmpA(browseCaption, "Kestrin") == 0, "the browse dialog opens", browseCaption);
     if (browse) {
         SetDlgItemTextA(browse, kBrowseEditId, searchFolder.c_str());
         Sleep(200);
@@ -404,8 +428,7 @@ void Run(const std::string& searchFolder) {
     }
 
     // Search the folder and wait for the end.
-    Command(kStartSearch);
-    Check(WaitIdle(120000), "the search ends");
+    Check(RunToEnd(kStartSearch, 120000), "the search ends");
     Sleep(2500); // the grid repaints once, two seconds after the run
     const uint32_t found = CountFromPane(PaneText(0));
     Log("panes: [%s] [%s] [%s] [%s]", PaneText(0).c_str(), PaneText(1).c_str(), PaneText(2).c_str(), PaneText(3).c_str());
@@ -460,17 +483,13 @@ void Run(const std::string& searchFolder) {
 
     // The search library: save, clear, save again, read.
     const std::string library = g_exe.substr(0, g_exe.rfind('\\') + 1) + "SearchLibrary\\";
-    Command(kSaveLibrary);
-    Check(WaitIdle(60000), "saving the library ends");
+    Check(RunToEnd(kSaveLibrary, 60000), "saving the library ends");
     Check(FileExists(library + "SearchResult.log") && ListFiles(library, "*.ico").size() == found,
           "the library holds the index and one file per icon", library);
-    Command(kClearLibrary);
-    Check(WaitIdle(60000), "clearing the library ends");
+    Check(RunToEnd(kClearLibrary, 60000), "clearing the library ends");
     Check(!FileExists(library + "SearchResult.log") && ListFiles(library, "*.ico").empty(), "the library is empty");
-    Command(kSaveLibrary);
-    WaitIdle(60000);
-    Command(kReadLibrary);
-    Check(WaitIdle(60000), "reading the library ends");
+    RunToEnd(kSaveLibrary, 60000);
+    Check(RunToEnd(kReadLibrary, 60000), "reading the library ends");
     Sleep(500);
     Check(CountFromPane(PaneText(0)) == found, "the library reads back every icon", PaneText(0));
 

@@ -150,10 +150,8 @@ TEST_F(KestrinSearchTest, FiltersChooseFilesAndImages) {
         SearchAndWait(tree);
         ASSERT_EQ(expected.images.size(), grid()->GetCount());
         EXPECT_EQ(expected.pickedFiles, view()->GetScannedFiles());
-        // A run that picks no file sends no status, so the pane keeps the last run's count.
-        if (expected.pickedFiles != 0) {
-            EXPECT_EQ("Scanned Files: " + std::to_string(expected.pickedFiles), host_->PaneText(1));
-        }
+        // Also after a run that picked no file (and so sent no status): the pane shows this run's count.
+        EXPECT_EQ("Scanned Files: " + std::to_string(expected.pickedFiles), host_->PaneText(1));
         for (uint32_t i = 0; i < grid()->GetCount(); ++i)
             EXPECT_TRUE(IsWantedImage(grid()->GetIconWidth(i), grid()->GetIconHeight(i), grid()->GetBitDepth(i)));
     }
