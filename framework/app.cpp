@@ -114,6 +114,13 @@ int App::Run() {
     }
 }
 
+void App::KickIdle() {
+    App* app = Get();
+    HWND mainWindow = app ? app->GetMainWindow() : nullptr;
+    if (mainWindow)
+        PostMessageA(mainWindow, WM_NULL, 0, 0);
+}
+
 bool App::PumpMessage() {
     MSG msg{};
     const BOOL got = GetMessageA(&msg, nullptr, 0, 0);

@@ -62,6 +62,9 @@ public:
     // Idle-time work, count = 0 for the first call after a message; true asks for more calls. The first call
     // updates the main frame's tool-bar buttons through the command route.
     virtual bool OnIdle(long count);
+    // Wakes the loop so idle-time updates run again: state changed inside a message sent from another thread
+    // leaves the loop waiting, since such messages are handled within GetMessage and never returned.
+    static void KickIdle();
 
     FrameWindow* GetMainFrame() const { return mainFrame_; }
     void SetMainFrame(FrameWindow* frame) { mainFrame_ = frame; }

@@ -18,6 +18,25 @@ char AsciiLower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
+// Tells the hook, if any, that a phase begins now and ends with the scope.
+class PhaseScope {
+public:
+    PhaseScope(const PhaseHook& hook, LoaderPhase phase) : hook_(hook), phase_(phase) {
+        if (hook_)
+            hook_(phase_, true);
+    }
+    ~PhaseScope() {
+        if (hook_)
+            hook_(phase_, false);
+    }
+    PhaseScope(const PhaseScope&) = delete;
+    PhaseScope& operator=(const PhaseScope&) = delete;
+
+private:
+    const PhaseHook& hook_;
+    LoaderPhase phase_;
+};
+
 } // namespace
 
 IconLoader::IconLoader(LoaderKind kind, IconSink* sink, ImageTest imageTest)
@@ -35,7 +54,11 @@ bool IconLoader::HasModuleExtension(const std::string& path) {
 bool IconLoader::LoadIcoFile(const char* path) {
     icoPath_ = path != nullptr ? path : "";
     icoSet_.reset();
-    IconSetPtr set = ReadIconFile(icoPath_.c_str());
+    IconSetPtr set;
+    {
+        const PhaseScope extracting(phaseHook_, LoaderPhase::Extract);
+        set = ReadIconFile(icoPath_.c_str());
+    }
     if (!set)
         return false;
     icoSet_ = std::move(set);
@@ -49,10 +72,16 @@ bool IconLoader::LoadModuleIcons(const char* path) {
         return false;
     modulePath_ = modulePath;
     FreeGroupNames();
-    std::unique_ptr<ModuleResources> module = ModuleResources::Open(modulePath_.c_str());
+    std::unique_ptr<ModuleResources> module;
+    bool collected = false;
+    {
+        const PhaseScope extracting(phaseHook_, LoaderPhase::Extract);
+        module = ModuleResources::Open(modulePath_.c_str());
+        collected = module && CollectGroupNames(*module);
+    }
     if (!module)
         return false;
-    if (!CollectGroupNames(*module)) {
+    if (!collected) {
         FreeGroupNames();
         return false;
     }
@@ -95,8 +124,12 @@ void IconLoader::ClearCache(bool removeFolder) {
 
 bool IconLoader::LoadGroup(ModuleResources* module, const ResourceName& name) {
     groupSet_.reset();
-    IconSetPtr set = module != nullptr ? ReadIconGroup(*module, modulePath_.c_str(), name)
-                                       : ReadIconGroup(modulePath_.c_str(), name);
+    IconSetPtr set;
+    {
+        const PhaseScope extracting(phaseHook_, LoaderPhase::Extract);
+        set = module != nullptr ? ReadIconGroup(*module, modulePath_.c_str(), name)
+                                : ReadIconGroup(modulePath_.c_str(), name);
+    }
     if (!set)
         return false;
     groupSet_ = std::move(set);
@@ -110,8 +143,11 @@ void IconLoader::CacheImages(const IconSet& set, const std::string& sourcePath, 
         const IconImageInfo& image = set.images[i];
         if (!Accepts(image))
             continue;
-        const std::string tempPath = GetTempIconPath(processId_, tempCounter_);
-        WriteTempIcon(&set, i, tempPath.c_str());
+        {
+            const PhaseScope caching(phaseHook_, LoaderPhase::CacheWrite);
+            const std::string tempPath = GetTempIconPath(processId_, tempCounter_);
+            WriteTempIcon(&set, i, tempPath.c_str());
+        }
         IconItem item;
         item.tempNumber = tempCounter_;
         item.sourcePath = sourcePath;

@@ -21,6 +21,11 @@ using ImageTest = std::function<bool(uint32_t width, uint32_t height, uint32_t b
 
 inline constexpr size_t kMaxGroupLabel = 255;
 
+// The loader's timed phases: reading and parsing (module open, group enumeration, icon files, groups) and
+// writing cached images. An optional hook hears each one begin and end; phases never nest.
+enum class LoaderPhase { Extract, CacheWrite };
+using PhaseHook = std::function<void(LoaderPhase phase, bool begin)>;
+
 class IconLoader {
 public:
     IconLoader(LoaderKind kind, IconSink* sink, ImageTest imageTest = {});
@@ -54,6 +59,8 @@ public:
     void SetSink(IconSink* sink) { sink_ = sink; }
     // Ignored by the Brontel form.
     void SetImageTest(ImageTest imageTest) { imageTest_ = std::move(imageTest); }
+    // An observer of the phases (a benchmark's timer); empty -> none.
+    void SetPhaseHook(PhaseHook hook) { phaseHook_ = std::move(hook); }
 
     const std::vector<ResourceName>& GroupNames() const { return groupNames_; }
     const std::vector<std::string>& GroupLabels() const { return groupLabels_; }
@@ -75,6 +82,7 @@ private:
     LoaderKind kind_;
     IconSink* sink_;
     ImageTest imageTest_;
+    PhaseHook phaseHook_;
     IconSetPtr groupSet_;
     IconSetPtr icoSet_;
     std::string modulePath_;

@@ -26,7 +26,8 @@ CIconPropertyDlg::CIconPropertyDlg(HICON icon, int width, int height, int bitDep
 
 CIconPropertyDlg::~CIconPropertyDlg() {
     // The dialog never ran (or its window did not get to WM_DESTROY).
-    if (icon_) DestroyIcon(icon_);
+    if (icon_)
+        DestroyIcon(icon_);
 }
 
 void CIconPropertyDlg::DoDataExchange(DataExchange& dx) {
@@ -49,7 +50,8 @@ bool CIconPropertyDlg::OnInitDialog() {
 
 HBRUSH CIconPropertyDlg::OnCtlColor(HDC dc, HWND control, UINT /*message*/) {
     const int id = GetDlgCtrlID(control);
-    if (id != IDC_ICON_FOLDER && id != IDC_ICON_FILE_NAME) return nullptr;
+    if (id != IDC_ICON_FOLDER && id != IDC_ICON_FILE_NAME)
+        return nullptr;
     SetBkColor(dc, kBackgroundColor);
     SetTextColor(dc, RGB(0, 0, 0));
     return backgroundBrush_.get();
@@ -57,7 +59,8 @@ HBRUSH CIconPropertyDlg::OnCtlColor(HDC dc, HWND control, UINT /*message*/) {
 
 void CIconPropertyDlg::OnPaint() {
     PaintDC dc(hwnd());
-    if (!icon_) return;
+    if (!icon_)
+        return;
     RECT marker{};
     GetWindowRect(GetItem(IDC_ICON_PREVIEW), &marker);
     MapWindowPoints(nullptr, hwnd(), reinterpret_cast<POINT*>(&marker), 2);
@@ -74,7 +77,8 @@ void CIconPropertyDlg::OnPaint() {
 }
 
 void CIconPropertyDlg::OnDestroy() {
-    if (icon_) DestroyIcon(icon_);
+    if (icon_)
+        DestroyIcon(icon_);
     icon_ = nullptr;
 }
 

@@ -21,7 +21,8 @@ bool CKestrinApp::InitInstance() {
         security = &attributes;
 
     initEvent_.Reset(CreateEventA(security, FALSE, FALSE, kInitEventName));
-    if (!initEvent_) return false;
+    if (!initEvent_)
+        return false;
 
     HANDLE semaphore = CreateSemaphoreA(security, 1, 1, GetExeName().c_str());
     const DWORD created = GetLastError();
@@ -39,14 +40,15 @@ bool CKestrinApp::InitInstance() {
     SetRegistryKey("Local AppWizard-Generated Applications");
     LoadStdProfileSettings(4);
     AddDocTemplate(std::make_unique<SingleDocTemplate>(
-        IDR_MAINFRAME,
-        DocTemplateClasses{[] { return std::make_unique<CKestrinDoc>(); },
-                           [] { return std::make_unique<CMainFrame>(); },
-                           [] { return std::make_unique<CKestrinView>(); }}));
+        IDR_MAINFRAME, DocTemplateClasses{[] { return std::make_unique<CKestrinDoc>(); },
+                                          [] { return std::make_unique<CMainFrame>(); },
+                                          [] { return std::make_unique<CKestrinView>(); }}));
 
-    if (!ProcessShellCommand(ParseCommandLine())) return false;
+    if (!ProcessShellCommand(ParseCommandLine()))
+        return false;
     FrameWindow* frame = GetMainFrame();
-    if (!frame || !frame->hwnd()) return false;
+    if (!frame || !frame->hwnd())
+        return false;
     frame->CenterWindow();
     ShowWindow(frame->hwnd(), showCommand());
     UpdateWindow(frame->hwnd());

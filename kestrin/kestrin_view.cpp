@@ -160,6 +160,8 @@ LRESULT CKestrinView::OnRunDone(UINT message, WPARAM wParam) {
         AppMessageBox("No searching result find! Clean stopped.", MB_OK | MB_ICONINFORMATION);
     if (message != WM_SAVEDONE)
         RepaintAll();
+    // Finishes arrive as messages sent by the worker: the tool bar must show the idle state without waiting for input.
+    App::KickIdle();
     return result;
 }
 

@@ -27,16 +27,19 @@ constexpr PaneSetting kPanes[] = {
 } // namespace
 
 bool CTextToolBar::LoadToolBar(UINT resourceId) {
-    if (!ToolBar::LoadToolBar(resourceId)) return false;
+    if (!ToolBar::LoadToolBar(resourceId))
+        return false;
     // The framework's tool bar keeps no texts of its own, so only the control's style needs adding.
     SetWindowLongPtrA(hwnd(), GWL_STYLE, GetWindowLongPtrA(hwnd(), GWL_STYLE) | TBSTYLE_FLAT);
     for (int i = GetCount() - 1; i >= 0; --i) {
         const UINT id = GetItemID(i);
-        if (id == 0 || (GetButtonStyle(i) & BTNS_SEP)) continue;
+        if (id == 0 || (GetButtonStyle(i) & BTNS_SEP))
+            continue;
         const std::string text = LoadResourceString(id);
         const size_t newline = text.rfind('\n');
         const std::string label = newline == std::string::npos ? text : text.substr(newline + 1);
-        if (!label.empty()) SetButtonText(i, label.c_str());
+        if (!label.empty())
+            SetButtonText(i, label.c_str());
     }
     // New texts do not resize the buttons by themselves; setting the font again lays the buttons out anew.
     Send(WM_SETFONT, Send(WM_GETFONT), FALSE);
@@ -51,11 +54,15 @@ bool CTextToolBar::LoadToolBar(UINT resourceId) {
     return true;
 }
 
-CMainFrame::CMainFrame() { g_strStartFolder = "Local hard drives"; }
+CMainFrame::CMainFrame() {
+    g_strStartFolder = "Local hard drives";
+}
 
 int CMainFrame::OnCreate(CREATESTRUCTA* create) {
-    if (FrameWindow::OnCreate(create) == -1) return -1;
-    if (!CreateToolBar() || !CreateFolderCombo() || !CreateStatusBar()) return -1;
+    if (FrameWindow::OnCreate(create) == -1)
+        return -1;
+    if (!CreateToolBar() || !CreateFolderCombo() || !CreateStatusBar())
+        return -1;
     AddControlBar(m_wndToolBar.hwnd(), BarSide::kTop);
     AddControlBar(m_wndStatusBar.hwnd(), BarSide::kBottom);
     return 0;
@@ -68,22 +75,27 @@ bool CMainFrame::CreateToolBar() {
 
 bool CMainFrame::CreateFolderCombo() {
     const int index = m_wndToolBar.CommandToIndex(ID_FOLDER_COMBO);
-    if (index < 0) return false;
+    if (index < 0)
+        return false;
     m_wndToolBar.SetButtonInfo(index, ID_FOLDER_COMBO, BTNS_SEP, kComboWidth);
     RECT rect = m_wndToolBar.GetItemRect(index);
     rect.bottom += kComboDropExtent;
     constexpr DWORD kComboStyle =
         CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | WS_HSCROLL | WS_VISIBLE | WS_CHILD;
-    if (!m_wndFolderCombo.Create(m_wndToolBar.hwnd(), rect, ID_FOLDER_COMBO, kComboStyle)) return false;
-    if (!m_wndFolderCombo.CreateDropDown(0, kTreeHeight)) return false;
+    if (!m_wndFolderCombo.Create(m_wndToolBar.hwnd(), rect, ID_FOLDER_COMBO, kComboStyle))
+        return false;
+    if (!m_wndFolderCombo.CreateDropDown(0, kTreeHeight))
+        return false;
     ShowWindow(m_wndFolderCombo.hwnd(), SW_SHOW);
     return true;
 }
 
 bool CMainFrame::CreateStatusBar() {
-    if (!m_wndStatusBar.Create(hwnd(), WS_CHILD | WS_VISIBLE, AFX_IDW_STATUS_BAR)) return false;
+    if (!m_wndStatusBar.Create(hwnd(), WS_CHILD | WS_VISIBLE, AFX_IDW_STATUS_BAR))
+        return false;
     constexpr UINT kSeparators[] = {ID_SEPARATOR, ID_SEPARATOR, ID_SEPARATOR, ID_SEPARATOR};
-    if (!m_wndStatusBar.SetIndicators(kSeparators, static_cast<int>(std::size(kSeparators)))) return false;
+    if (!m_wndStatusBar.SetIndicators(kSeparators, static_cast<int>(std::size(kSeparators))))
+        return false;
     for (int i = 0; i < static_cast<int>(std::size(kPanes)); ++i)
         m_wndStatusBar.SetPaneInfo(i, kPanes[i].id, kPanes[i].style, kPanes[i].width);
     return true;
@@ -91,8 +103,12 @@ bool CMainFrame::CreateStatusBar() {
 
 void CMainFrame::OnClose() {
     HWND view = GetDlgItem(hwnd(), AFX_IDW_PANE_FIRST);
-    if (view) SendMessageA(view, WM_CLOSE, 0, 0);
-    if (!g_commandState.canStop) FrameWindow::OnClose();
+    if (view)
+        SendMessageA(view, WM_CLOSE, 0, 0);
+    // The view refuses to close while a run is busy, and the run may finish while its warning is shown: close
+    // only once the view has cleaned up and gone, so the temporary cache is never left behind.
+    if (!g_commandState.canStop && !IsWindow(view))
+        FrameWindow::OnClose();
 }
 
 LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -20,21 +20,22 @@ _we_display_ok() { [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; }
 
 if ! _we_display_ok; then
   for _we_n in $(seq 91 140); do
-    [ -e "/tmp/.X${_we_n}-lock" ] || [ -e "/tmp/.X11-unix/X${_we_n}" ] && continue
+    if [ -e "/tmp/.X${_we_n}-lock" ] || [ -e "/tmp/.X11-unix/X${_we_n}" ]; then continue; fi
     Xvfb ":$_we_n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
     _we_xvfb_pid=$!
     export DISPLAY=":$_we_n"
     for _we_i in $(seq 1 200); do _we_display_ok && break; kill -0 "$_we_xvfb_pid" 2>/dev/null || break; sleep 0.1; done
     _we_display_ok && break
-    kill "$_we_xvfb_pid" 2>/dev/null; _we_xvfb_pid=
+    kill "$_we_xvfb_pid" 2>/dev/null || true
+    _we_xvfb_pid=
   done
   _we_display_ok || echo "wine-env: no X display could be started" >&2
 fi
 
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   echo "wine-env: creating Wine prefix $WINEPREFIX" >&2
-  wineboot -i >/dev/null 2>&1
-  wineserver -w
+  wineboot -i >/dev/null 2>&1 || true
+  wineserver -w || true
 fi
 # A CJK font linked to the dialog fonts, so that wide text shows as characters (32- and 64-bit views of the key).
 if ! grep -q "wqy-microhei.ttc,WenQuanYi" "$WINEPREFIX/system.reg" 2>/dev/null; then
@@ -43,17 +44,17 @@ if ! grep -q "wqy-microhei.ttc,WenQuanYi" "$WINEPREFIX/system.reg" 2>/dev/null; 
     printf '[HKEY_LOCAL_MACHINE\\%s\\Microsoft\\Windows NT\\CurrentVersion\\FontLink\\SystemLink]\n' "$_we_key"
     for _we_face in Tahoma "MS Shell Dlg" "Microsoft Sans Serif"; do printf '"%s"=hex(7):%s\n' "$_we_face" "$_we_link"; done
   done | { printf 'REGEDIT4\n\n'; cat; } >"$_we_build/fontlink.reg"
-  wine regedit /S "$(winepath -w "$_we_build/fontlink.reg" 2>/dev/null)" </dev/null >/dev/null 2>&1
+  wine regedit /S "$(winepath -w "$_we_build/fontlink.reg" 2>/dev/null)" </dev/null >/dev/null 2>&1 || true
 fi
 # Start the server and services before any test runner: Wine's background processes must not inherit its pipes.
-wineserver -p </dev/null >/dev/null 2>&1
-wine wineboot </dev/null >/dev/null 2>&1
+wineserver -p </dev/null >/dev/null 2>&1 || true
+wine wineboot </dev/null >/dev/null 2>&1 || true
 
 wine-env-stop() {
-  wineserver -k >/dev/null 2>&1
+  wineserver -k >/dev/null 2>&1 || true
   if [ -n "$_we_xvfb_pid" ]; then
-    kill "$_we_xvfb_pid" 2>/dev/null
-    wait "$_we_xvfb_pid" 2>/dev/null
+    kill "$_we_xvfb_pid" 2>/dev/null || true
+    wait "$_we_xvfb_pid" 2>/dev/null || true
     _we_xvfb_pid=
   fi
 }

@@ -46,30 +46,37 @@ void Log(const char* format, ...) {
 
 void Check(bool ok, const char* what, const std::string& detail = {}) {
     Log("%s %s%s%s", ok ? "ok  " : "FAIL", what, detail.empty() ? "" : ": ", detail.c_str());
-    if (!ok) ++g_failures;
+    if (!ok)
+        ++g_failures;
 }
 
 // Waits (pumping this thread's messages) until ready says true; false after timeoutMs.
 bool WaitFor(const std::function<bool()>& ready, DWORD timeoutMs) {
     const DWORD start = GetTickCount();
     while (!ready()) {
-        if (GetTickCount() - start > timeoutMs) return false;
+        if (GetTickCount() - start > timeoutMs)
+            return false;
         MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageA(&msg);
         Sleep(50);
     }
     return true;
 }
 
-bool FileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+bool FileExists(const std::string& path) {
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
 
 std::vector<std::string> ListFiles(const std::string& folder, const char* pattern) {
     std::vector<std::string> names;
     WIN32_FIND_DATAA data;
     HANDLE find = FindFirstFileA((folder + pattern).c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE) return names;
+    if (find == INVALID_HANDLE_VALUE)
+        return names;
     do {
-        if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(data.cFileName);
+        if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            names.push_back(data.cFileName);
     } while (FindNextFileA(find, &data));
     FindClose(find);
     return names;
@@ -113,7 +120,8 @@ public:
         : process_(process), size_(size),
           address_(VirtualAllocEx(process, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE)) {}
     ~RemoteBuffer() {
-        if (address_) VirtualFreeEx(process_, address_, 0, MEM_RELEASE);
+        if (address_)
+            VirtualFreeEx(process_, address_, 0, MEM_RELEASE);
     }
     RemoteBuffer(const RemoteBuffer&) = delete;
     RemoteBuffer& operator=(const RemoteBuffer&) = delete;
@@ -121,7 +129,9 @@ public:
     bool Write(const void* data, size_t size) const {
         return WriteProcessMemory(process_, address_, data, size, nullptr) != FALSE;
     }
-    bool Read(void* data, size_t size) const { return ReadProcessMemory(process_, address_, data, size, nullptr) != FALSE; }
+    bool Read(void* data, size_t size) const {
+        return ReadProcessMemory(process_, address_, data, size, nullptr) != FALSE;
+    }
     size_t size() const { return size_; }
 
 private:
@@ -144,18 +154,22 @@ std::string g_exe;
 
 HWND FindKestrinWindow(DWORD processId) {
     HWND found = nullptr;
-    for (HWND window = FindWindowA(nullptr, kCaption); window; window = FindWindowExA(nullptr, window, nullptr, kCaption)) {
+    for (HWND window = FindWindowA(nullptr, kCaption); window;
+         window = FindWindowExA(nullptr, window, nullptr, kCaption)) {
         DWORD owner = 0;
         GetWindowThreadProcessId(window, &owner);
-        if (owner == processId) found = window;
+        if (owner == processId)
+            found = window;
     }
     return found;
 }
 
 int CountKestrinWindows() {
     int count = 0;
-    for (HWND window = FindWindowA(nullptr, kCaption); window; window = FindWindowExA(nullptr, window, nullptr, kCaption))
-        if (IsWindowVisible(window)) ++count;
+    for (HWND window = FindWindowA(nullptr, kCaption); window;
+         window = FindWindowExA(nullptr, window, nullptr, kCaption))
+        if (IsWindowVisible(window))
+            ++count;
     return count;
 }
 
@@ -171,7 +185,8 @@ bool Launch(PROCESS_INFORMATION& process) {
 std::string PaneText(int pane) {
     RemoteBuffer buffer(g_app.process.hProcess, 1024);
     const auto length = LOWORD(SendMessageA(g_app.status, SB_GETTEXTLENGTHA, static_cast<WPARAM>(pane), 0));
-    if (length >= buffer.size()) return {};
+    if (length >= buffer.size())
+        return {};
     SendMessageA(g_app.status, SB_GETTEXTA, static_cast<WPARAM>(pane), buffer.address());
     std::string text(length + 1, '\0');
     buffer.Read(text.data(), text.size());
@@ -179,12 +194,33 @@ std::string PaneText(int pane) {
     return text;
 }
 
-bool Enabled(UINT command) { return SendMessageA(g_app.toolBar, TB_ISBUTTONENABLED, command, 0) != 0; }
+bool Enabled(UINT command) {
+    return SendMessageA(g_app.toolBar, TB_ISBUTTONENABLED, command, 0) != 0;
+}
 
-void Command(UINT command) { PostMessageA(g_app.frame, WM_COMMAND, command, 0); }
+void Command(UINT command) {
+    PostMessageA(g_app.frame, WM_COMMAND, command, 0);
+}
 
+bool IsIdleShown() {
+    return Enabled(kStartSearch) && !Enabled(kStopSearch);
+}
+
+// Waits for the tool bar to show the idle state. The buttons follow the commands' state at idle time, which comes
+// after the next posted or input message; a run that ends by a message sent from its worker may leave them stale
+// until then, so after a while the wait posts an empty message and notes that it had to.
 bool WaitIdle(DWORD timeoutMs) {
-    return WaitFor([] { return Enabled(kStartSearch) && !Enabled(kStopSearch); }, timeoutMs);
+    if (WaitFor(IsIdleShown, timeoutMs < 5000 ? timeoutMs : 5000))
+        return true;
+    const bool nudged = WaitFor(
+        [] {
+            PostMessageA(g_app.frame, WM_NULL, 0, 0);
+            return IsIdleShown();
+        },
+        timeoutMs);
+    if (nudged)
+        Log("note the tool bar showed the end of the run only after another message arrived");
+    return nudged;
 }
 
 // Starts a run command and waits for its end; a run too short to be seen busy counts as ended.
@@ -203,10 +239,12 @@ BOOL CALLBACK TakeDialog(HWND window, LPARAM param) {
     auto* search = reinterpret_cast<DialogSearch*>(param);
     char className[16] = {};
     GetClassNameA(window, className, sizeof(className));
-    if (lstrcmpA(className, "#32770") != 0 || !IsWindowVisible(window)) return TRUE;
+    if (lstrcmpA(className, "#32770") != 0 || !IsWindowVisible(window))
+        return TRUE;
     char caption[128] = {};
     GetWindowTextA(window, caption, sizeof(caption));
-    if (search->caption && lstrcmpA(caption, search->caption) != 0) return TRUE;
+    if (search->caption && lstrcmpA(caption, search->caption) != 0)
+        return TRUE;
     search->found = window;
     return FALSE;
 }
@@ -245,7 +283,8 @@ std::string BoxText(HWND box) {
         GetClassNameA(child, className, sizeof(className));
         char buffer[512] = {};
         GetWindowTextA(child, buffer, sizeof(buffer));
-        if (lstrcmpiA(className, "Static") == 0 && buffer[0]) text = buffer;
+        if (lstrcmpiA(className, "Static") == 0 && buffer[0])
+            text = buffer;
     }
     return text;
 }
@@ -255,44 +294,54 @@ void Click(HWND window, POINT client, bool control = false) {
     // Activating the frame while the pop-up tree is up would close the tree.
     DWORD foregroundProcess = 0;
     GetWindowThreadProcessId(GetForegroundWindow(), &foregroundProcess);
-    if (foregroundProcess != g_app.process.dwProcessId) SetForegroundWindow(g_app.frame);
+    if (foregroundProcess != g_app.process.dwProcessId)
+        SetForegroundWindow(g_app.frame);
     POINT screen = client;
     ClientToScreen(window, &screen);
     SetCursorPos(screen.x, screen.y);
     Sleep(100);
-    std::vector<INPUT> inputs;
-    auto key = [&inputs](WORD vk, DWORD flags) {
-        INPUT input{};
-        input.type = INPUT_KEYBOARD;
-        input.ki.wVk = vk;
-        input.ki.dwFlags = flags;
-        inputs.push_back(input);
+    auto send = [](INPUT input) {
+        SendInput(1, &input, sizeof(INPUT));
+        Sleep(150);
     };
-    auto mouse = [&inputs](DWORD flags) {
-        INPUT input{};
-        input.type = INPUT_MOUSE;
-        input.mi.dwFlags = flags;
-        inputs.push_back(input);
-    };
-    if (control) key(VK_CONTROL, 0);
-    mouse(MOUSEEVENTF_LEFTDOWN);
-    mouse(MOUSEEVENTF_LEFTUP);
-    if (control) key(VK_CONTROL, KEYEVENTF_KEYUP);
-    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
-    Sleep(300);
+    INPUT key{};
+    key.type = INPUT_KEYBOARD;
+    key.ki.wVk = VK_CONTROL;
+    key.ki.wScan = static_cast<WORD>(MapVirtualKeyA(VK_CONTROL, MAPVK_VK_TO_VSC));
+    // Absolute positions on every event: a button event alone may land where the last injected move was.
+    INPUT mouse{};
+    mouse.type = INPUT_MOUSE;
+    mouse.mi.dx = MulDiv(screen.x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
+    mouse.mi.dy = MulDiv(screen.y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
+    const DWORD at = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    mouse.mi.dwFlags = at;
+    send(mouse);
+    if (control)
+        send(key);
+    mouse.mi.dwFlags = at | MOUSEEVENTF_LEFTDOWN;
+    send(mouse);
+    mouse.mi.dwFlags = at | MOUSEEVENTF_LEFTUP;
+    send(mouse);
+    if (control) {
+        key.ki.dwFlags = KEYEVENTF_KEYUP;
+        send(key);
+    }
+    Sleep(200);
 }
 
 POINT CellCenter(uint32_t index) {
     RECT client{};
     GetClientRect(g_app.grid, &client);
     const int columns = client.right / kCell > 0 ? client.right / kCell : 1;
-    return {static_cast<LONG>(index % columns) * kCell + kCell / 2, static_cast<LONG>(index / columns) * kCell + kCell / 2};
+    return {static_cast<LONG>(index % columns) * kCell + kCell / 2,
+            static_cast<LONG>(index / columns) * kCell + kCell / 2};
 }
 
 BOOL CALLBACK TakeTree(HWND window, LPARAM param) {
     char className[32] = {};
     GetClassNameA(window, className, sizeof(className));
-    if (lstrcmpiA(className, WC_TREEVIEWA) != 0) return TRUE;
+    if (lstrcmpiA(className, WC_TREEVIEWA) != 0)
+        return TRUE;
     *reinterpret_cast<HWND*>(param) = window;
     return FALSE;
 }
@@ -312,7 +361,8 @@ std::string TreeItemText(HWND tree, HTREEITEM item) {
     request.pszText = reinterpret_cast<char*>(buffer.address() + sizeof(TVITEMA));
     request.cchTextMax = 511;
     buffer.Write(&request, sizeof(request));
-    if (!SendMessageA(tree, TVM_GETITEMA, 0, buffer.address())) return {};
+    if (!SendMessageA(tree, TVM_GETITEMA, 0, buffer.address()))
+        return {};
     char text[512] = {};
     ReadProcessMemory(g_app.process.hProcess, request.pszText, text, 511, nullptr);
     return text;
@@ -320,10 +370,14 @@ std::string TreeItemText(HWND tree, HTREEITEM item) {
 
 // The first item, depth-first, whose text starts with prefix.
 HTREEITEM FindTreeItem(HWND tree, HTREEITEM item, const std::string& prefix) {
-    for (; item; item = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item)))) {
-        if (TreeItemText(tree, item).rfind(prefix, 0) == 0) return item;
-        HTREEITEM child = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(item)));
-        if (HTREEITEM found = FindTreeItem(tree, child, prefix)) return found;
+    for (; item; item = reinterpret_cast<HTREEITEM>(
+                     SendMessageA(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item)))) {
+        if (TreeItemText(tree, item).rfind(prefix, 0) == 0)
+            return item;
+        HTREEITEM child = reinterpret_cast<HTREEITEM>(
+            SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(item)));
+        if (HTREEITEM found = FindTreeItem(tree, child, prefix))
+            return found;
     }
     return nullptr;
 }
@@ -344,7 +398,8 @@ bool PickFolder(const std::string& prefix, const char* screenshot = nullptr) {
         return false;
     }
     Sleep(300);
-    if (screenshot) Screenshot(screenshot);
+    if (screenshot)
+        Screenshot(screenshot);
     HTREEITEM root = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
     HTREEITEM item = FindTreeItem(tree, root, prefix);
     if (!item) {
@@ -354,7 +409,8 @@ bool PickFolder(const std::string& prefix, const char* screenshot = nullptr) {
     SendMessageA(tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(item));
     RemoteBuffer buffer(g_app.process.hProcess, sizeof(RECT));
     buffer.Write(&item, sizeof(item));
-    if (!SendMessageA(tree, TVM_GETITEMRECT, TRUE, buffer.address())) return false;
+    if (!SendMessageA(tree, TVM_GETITEMRECT, TRUE, buffer.address()))
+        return false;
     RECT rect{};
     buffer.Read(&rect, sizeof(rect));
     Click(tree, {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
@@ -369,15 +425,19 @@ std::string TempFolder(DWORD processId) {
     return folder;
 }
 
+// The count of "Found Icons: %u" (a search) or "Read Icons: %u" (a library read).
 uint32_t CountFromPane(const std::string& text) {
     unsigned long count = 0;
-    return sscanf(text.c_str(), "Found Icons: %lu", &count) == 1 ? static_cast<uint32_t>(count) : 0;
+    if (sscanf(text.c_str(), "Found Icons: %lu", &count) == 1 || sscanf(text.c_str(), "Read Icons: %lu", &count) == 1)
+        return static_cast<uint32_t>(count);
+    return 0;
 }
 
 uint16_t IcoImageCount(const std::string& path) {
     uint16_t header[3] = {};
     if (FILE* file = fopen(path.c_str(), "rb")) {
-        if (fread(header, sizeof(header), 1, file) != 1) header[2] = 0;
+        if (fread(header, sizeof(header), 1, file) != 1)
+            header[2] = 0;
         fclose(file);
     }
     return header[0] == 0 && header[1] == 1 ? header[2] : 0;
@@ -388,28 +448,38 @@ void Run(const std::string& searchFolder) {
     Check(Launch(g_app.process), "Kestrin.exe starts");
     WaitFor([] { return (g_app.frame = FindKestrinWindow(g_app.process.dwProcessId)) != nullptr; }, 30000);
     Check(g_app.frame && IsWindowVisible(g_app.frame), "the main window shows", kCaption);
-    if (!g_app.frame) return;
+    if (!g_app.frame)
+        return;
     g_app.toolBar = GetDlgItem(g_app.frame, kToolBarId);
     g_app.status = GetDlgItem(g_app.frame, kStatusBarId);
     g_app.combo = GetDlgItem(g_app.toolBar, kFolderCombo);
     g_app.grid = GetDlgItem(GetDlgItem(g_app.frame, kViewId), kGridId);
     Check(g_app.toolBar && g_app.status && g_app.combo && g_app.grid, "tool bar, status bar, folder combo and grid");
     Check(static_cast<int>(SendMessageA(g_app.status, SB_GETPARTS, 0, 0)) == 4, "four status panes");
-    Check(WaitFor([] { return Enabled(kStartSearch) && !Enabled(kStopSearch) && !Enabled(kSaveAs) &&
-                               !Enabled(kProperties); }, 5000),
-          "start-up commands: Search on; Stop, Save and Prop off");
+    Check(
+        WaitFor(
+            [] { return Enabled(kStartSearch) && !Enabled(kStopSearch) && !Enabled(kSaveAs) && !Enabled(kProperties); },
+            5000),
+        "start-up commands: Search on; Stop, Save and Prop off");
 
     // Start folder: "Browse..." in the drop-down tree, the folder typed into the browse dialog.
     Check(PickFolder("Browse...", "kestrin_folder_dropdown"), "the folder tree drops down and Browse... is picked");
     HWND browse = WaitDialog(nullptr, 30000);
     char browseCaption[128] = {};
-    if (browse) GetWindowTextA(browse, browseCaption, sizeof(browseCaption));
+    if (browse)
+        GetWindowTextA(browse, browseCaption, sizeof(browseCaption));
     Check(browse != nullptr && lstrcmpA(browseCaption, "Kestrin") == 0, "the browse dialog opens", browseCaption);
     if (browse) {
         SetDlgItemTextA(browse, kBrowseEditId, searchFolder.c_str());
         Sleep(200);
         PressButton(browse, IDOK);
-        Check(WaitGone(browse), "the browse dialog accepts the typed folder", searchFolder);
+        const bool accepted = WaitGone(browse);
+        Check(accepted, "the browse dialog accepts the typed folder", searchFolder);
+        if (!accepted) {
+            Screenshot("kestrin_browse_stuck");
+            PressButton(browse, IDCANCEL);
+            WaitGone(browse);
+        }
     }
 
     // Filters: the dialog opens with every check box and closes with OK.
@@ -421,7 +491,8 @@ void Run(const std::string& searchFolder) {
         Screenshot("kestrin_filters");
         int checks = 0;
         for (int id = 1133; id <= 1150; ++id)
-            if (GetDlgItem(filters, id)) ++checks;
+            if (GetDlgItem(filters, id))
+                ++checks;
         Check(checks == 18, "eighteen filter check boxes", std::to_string(checks));
         PressButton(filters, IDOK);
         Check(WaitGone(filters), "the filter dialog closes");
@@ -431,9 +502,11 @@ void Run(const std::string& searchFolder) {
     Check(RunToEnd(kStartSearch, 120000), "the search ends");
     Sleep(2500); // the grid repaints once, two seconds after the run
     const uint32_t found = CountFromPane(PaneText(0));
-    Log("panes: [%s] [%s] [%s] [%s]", PaneText(0).c_str(), PaneText(1).c_str(), PaneText(2).c_str(), PaneText(3).c_str());
+    Log("panes: [%s] [%s] [%s] [%s]", PaneText(0).c_str(), PaneText(1).c_str(), PaneText(2).c_str(),
+        PaneText(3).c_str());
     Check(found > 0, "icons found", PaneText(0));
-    Check(PaneText(1).rfind("Scanned Files: ", 0) == 0 && PaneText(1) != "Scanned Files: 0", "files scanned", PaneText(1));
+    Check(PaneText(1).rfind("Scanned Files: ", 0) == 0 && PaneText(1) != "Scanned Files: 0", "files scanned",
+          PaneText(1));
     const std::string temp = TempFolder(g_app.process.dwProcessId);
     const size_t tempFiles = ListFiles(temp, "*.ico").size();
     Check(tempFiles == found, "one temporary icon file per icon", temp + " holds " + std::to_string(tempFiles));
@@ -441,10 +514,15 @@ void Run(const std::string& searchFolder) {
 
     // Select three icons (the second and third with Ctrl) and save them as one icon file without an extension.
     if (found >= 3) {
-        Click(g_app.grid, CellCenter(0));
-        Click(g_app.grid, CellCenter(2), true);
-        Click(g_app.grid, CellCenter(1), true);
-        WaitFor([] { return Enabled(kSaveAs); }, 5000);
+        for (const auto& [cell, control] : {std::pair{0u, false}, std::pair{2u, true}, std::pair{1u, true}}) {
+            Click(g_app.grid, CellCenter(cell), control);
+            DWORD foreground = 0;
+            GetWindowThreadProcessId(GetForegroundWindow(), &foreground);
+            Log("clicked cell %u%s: Save %d, Prop %d, foreground is %s", cell, control ? " with Ctrl" : "",
+                Enabled(kSaveAs), Enabled(kProperties), foreground == g_app.process.dwProcessId ? "Kestrin" : "other");
+        }
+        WaitFor([] { return Enabled(kSaveAs) && !Enabled(kProperties); }, 5000);
+        Screenshot("kestrin_three_selected");
         Check(Enabled(kSaveAs) && !Enabled(kProperties), "three selected: Save on, Prop off");
         const std::string target = g_exe.substr(0, g_exe.rfind('\\') + 1) + "saved_three";
         DeleteFileA((target + ".ico").c_str());
@@ -452,13 +530,20 @@ void Run(const std::string& searchFolder) {
         HWND save = WaitDialog(nullptr);
         Check(save != nullptr, "the save dialog opens");
         if (save) {
+            Sleep(1000);
             HWND name = GetDlgItem(save, 0x47C);
-            if (!name) name = GetDlgItem(save, 0x480);
+            if (!name)
+                name = GetDlgItem(save, 0x480);
             SetWindowTextA(name, target.c_str());
+            Sleep(200);
             PressButton(save, IDOK);
-            WaitGone(save);
+            if (!WaitGone(save)) {
+                Screenshot("kestrin_save_stuck");
+                PressButton(save, IDCANCEL);
+            }
             WaitFor([&] { return FileExists(target + ".ico"); }, 10000);
-            Check(IcoImageCount(target + ".ico") == 3, "Save As writes name.ico with three images", target + ".ico");
+            Check(IcoImageCount(target + ".ico") == 3, "Save As writes name.ico with three images",
+                  target + ".ico holds " + std::to_string(IcoImageCount(target + ".ico")));
         }
     }
 
@@ -501,12 +586,14 @@ void Run(const std::string& searchFolder) {
     HWND warning = WaitDialog(nullptr);
     const std::string warningText = warning ? BoxText(warning) : std::string();
     Check(warningText == "You should stop first, or you may lost data!", "closing while busy warns", warningText);
-    if (warning) PressButton(warning, IDOK);
+    if (warning)
+        PressButton(warning, IDOK);
     Sleep(500);
     Check(IsWindow(g_app.frame) && Enabled(kStopSearch), "the search goes on after the warning");
     Command(kStopSearch);
     Check(WaitIdle(60000), "Stop ends the search");
-    if (HWND box = WaitDialog(nullptr, 1000)) PressButton(box, IDOK);
+    if (HWND box = WaitDialog(nullptr, 1000))
+        PressButton(box, IDOK);
 
     // A second instance brings the first to the front and makes no window.
     ShowWindow(g_app.frame, SW_MINIMIZE);
@@ -531,8 +618,8 @@ void Run(const std::string& searchFolder) {
           closedTemp);
     WIN32_FILE_ATTRIBUTE_DATA after{};
     GetFileAttributesExA((library + "SearchResult.log").c_str(), GetFileExInfoStandard, &after);
-    Check(CompareFileTime(&before.ftLastWriteTime, &after.ftLastWriteTime) == 0 && before.nFileSizeLow == after.nFileSizeLow &&
-              ListFiles(library, "*.ico").size() == libraryFiles,
+    Check(CompareFileTime(&before.ftLastWriteTime, &after.ftLastWriteTime) == 0 &&
+              before.nFileSizeLow == after.nFileSizeLow && ListFiles(library, "*.ico").size() == libraryFiles,
           "the library is untouched by closing");
 }
 
@@ -546,16 +633,20 @@ int main(int argc, char** argv) {
     g_exe = argv[1];
     std::string searchFolder = argv[2];
     g_output = argv[3];
-    if (!g_output.empty() && g_output.back() != '\\') g_output += '\\';
+    if (!g_output.empty() && g_output.back() != '\\')
+        g_output += '\\';
     g_log = fopen((g_output + "kestrin_e2e.log").c_str(), "w");
-    if (!g_log) g_log = stdout;
+    if (!g_log)
+        g_log = stdout;
     Run(searchFolder);
     if (g_app.process.hProcess) {
-        if (WaitForSingleObject(g_app.process.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(g_app.process.hProcess, 1);
+        if (WaitForSingleObject(g_app.process.hProcess, 0) == WAIT_TIMEOUT)
+            TerminateProcess(g_app.process.hProcess, 1);
         CloseHandle(g_app.process.hProcess);
         CloseHandle(g_app.process.hThread);
     }
     Log("%s: %d failure(s)", g_failures == 0 ? "PASS" : "FAIL", g_failures);
-    if (g_log != stdout) fclose(g_log);
+    if (g_log != stdout)
+        fclose(g_log);
     return g_failures == 0 ? 0 : 1;
 }

@@ -23,7 +23,7 @@ for f in main.ico app.ico ten.ico icons32.dll; do cp "$build/fixtures/$f" "$work
 rm -f "$shots"/kestrin_*.bmp "$shots"/kestrin_e2e.log
 
 wine explorer /desktop=KestrinE2E,1280x1024 "$driver" "$(winepath -w "$work/Kestrin.exe")" \
-  "$(winepath -w "$work/search")\\" "$(winepath -w "$shots")" </dev/null >/dev/null 2>&1 &
+  "$(winepath -w "$work/search")" "$(winepath -w "$shots")" </dev/null >/dev/null 2>&1 &
 wine_pid=$!
 
 log="$shots/kestrin_e2e.log"

@@ -29,16 +29,20 @@ HICON SolidIcon(int width, int height, COLORREF color) {
 
 bool IsIconAlive(HICON icon) {
     ICONINFO info{};
-    if (!GetIconInfo(icon, &info)) return false;
-    if (info.hbmColor) DeleteObject(info.hbmColor);
-    if (info.hbmMask) DeleteObject(info.hbmMask);
+    if (!GetIconInfo(icon, &info))
+        return false;
+    if (info.hbmColor)
+        DeleteObject(info.hbmColor);
+    if (info.hbmMask)
+        DeleteObject(info.hbmMask);
     return true;
 }
 
 BOOL CALLBACK TakeDialogWindow(HWND hwnd, LPARAM param) {
     char className[16] = {};
     GetClassNameA(hwnd, className, sizeof(className));
-    if (lstrcmpA(className, "#32770") != 0 || !IsWindowVisible(hwnd)) return TRUE;
+    if (lstrcmpA(className, "#32770") != 0 || !IsWindowVisible(hwnd))
+        return TRUE;
     *reinterpret_cast<HWND*>(param) = hwnd;
     return FALSE;
 }
@@ -51,11 +55,13 @@ void CALLBACK DriveDialog(HWND, UINT, UINT_PTR timerId, DWORD) {
     HWND dialog = nullptr;
     EnumThreadWindows(GetCurrentThreadId(), &TakeDialogWindow, reinterpret_cast<LPARAM>(&dialog));
     if (!dialog) {
-        if (++g_ticks > 100) KillTimer(nullptr, timerId);
+        if (++g_ticks > 100)
+            KillTimer(nullptr, timerId);
         return;
     }
     KillTimer(nullptr, timerId);
-    if (g_onDialog) g_onDialog(dialog);
+    if (g_onDialog)
+        g_onDialog(dialog);
     PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
 }
 
@@ -118,7 +124,7 @@ TEST(IconPropertyDialogTest, ShowsTheTextsOfTheImage) {
         });
         EXPECT_EQ(IDOK, result);
         EXPECT_STREQ("Icon Property", caption);
-        const std::vector<std::string> expected = {c.dimensions, c.depthText, c.format, c.size,
+        const std::vector<std::string> expected = {c.dimensions, c.depthText, c.format,      c.size,
                                                    c.folder,     c.fileName,  "File Name: ", "Full Path:  "};
         EXPECT_EQ(expected, shown);
     }
@@ -151,7 +157,8 @@ TEST(IconPropertyDialogTest, EditsCanBeReadButNotChanged) {
         SendMessageA(folder, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
         copied.assign(all + start, all + end);
         HDC dc = GetDC(box);
-        folderBrush = SendMessageA(box, WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(folder));
+        folderBrush =
+            SendMessageA(box, WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(folder));
         folderBack = GetBkColor(dc);
         staticBrush = SendMessageA(box, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
                                    reinterpret_cast<LPARAM>(GetDlgItem(box, IDC_ICON_SIZE)));
@@ -189,19 +196,21 @@ TEST(IconPropertyDialogTest, PreviewIsCentredInItsBoxAndLimitedTo64) {
             auto at = [&](int x, int y) { return GetPixel(dc, corner.x + x, corner.y + y) & 0xFFFFFF; };
             const int first = c.margin;
             const int last = c.margin + drawn - 1;
-            for (const POINT p : {POINT{first, first}, POINT{last, first}, POINT{first, last}, POINT{last, last},
-                                  POINT{35, 35}})
+            for (const POINT p :
+                 {POINT{first, first}, POINT{last, first}, POINT{first, last}, POINT{last, last}, POINT{35, 35}})
                 inside.push_back(at(p.x, p.y));
-            for (const POINT p : {POINT{first - 1, first}, POINT{first, first - 1}, POINT{last + 1, last},
-                                  POINT{last, last + 1}})
+            for (const POINT p :
+                 {POINT{first - 1, first}, POINT{first, first - 1}, POINT{last + 1, last}, POINT{last, last + 1}})
                 outside.push_back(at(p.x, p.y));
             outline = at(0, 0);
             boxInside = at(1, 1);
             face = GetSysColor(COLOR_BTNFACE) & 0xFFFFFF;
             ReleaseDC(box, dc);
         });
-        for (COLORREF pixel : inside) EXPECT_EQ(kIconColor, pixel);
-        for (COLORREF pixel : outside) EXPECT_NE(kIconColor, pixel);
+        for (COLORREF pixel : inside)
+            EXPECT_EQ(kIconColor, pixel);
+        for (COLORREF pixel : outside)
+            EXPECT_NE(kIconColor, pixel);
         // The outline is drawn with the dialog's pen and the box is not filled.
         EXPECT_EQ(RGB(0, 0, 0), outline);
         if (c.margin > 1) {

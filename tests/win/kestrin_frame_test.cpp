@@ -63,10 +63,18 @@ TEST_F(KestrinFrameTest, CaptionAndMenu) {
         const char* text;
         UINT id;
     };
-    const std::vector<Item> expected = {
-        {"&Start Searching Now", 32788}, {"S&top Searching ", 32789}, {"", 0}, {"Save &As...", 32790}, {"", 0},
-        {"Set &Filters...", 32787}, {"", 0}, {"Save to Search Library", 32794}, {"Read Search Library", 32795},
-        {"Clear Search Library", 32796}, {"", 0}, {"E&xit", 57665}};
+    const std::vector<Item> expected = {{"&Start Searching Now", 32788},
+                                        {"S&top Searching ", 32789},
+                                        {"", 0},
+                                        {"Save &As...", 32790},
+                                        {"", 0},
+                                        {"Set &Filters...", 32787},
+                                        {"", 0},
+                                        {"Save to Search Library", 32794},
+                                        {"Read Search Library", 32795},
+                                        {"Clear Search Library", 32796},
+                                        {"", 0},
+                                        {"E&xit", 57665}};
     ASSERT_EQ(static_cast<int>(expected.size()), GetMenuItemCount(file));
     for (int i = 0; i < static_cast<int>(expected.size()); ++i) {
         text[0] = '\0';
@@ -132,8 +140,8 @@ TEST_F(KestrinFrameTest, StatusBarHasFourPanes) {
         UINT style;
         int width;
     };
-    const Pane expected[] = {{300, SBPS_NORMAL, 150}, {300, SBPS_NORMAL, 150}, {301, SBPS_STRETCH, 300},
-                             {302, SBPS_NORMAL, 30}};
+    const Pane expected[] = {
+        {300, SBPS_NORMAL, 150}, {300, SBPS_NORMAL, 150}, {301, SBPS_STRETCH, 300}, {302, SBPS_NORMAL, 30}};
     for (int i = 0; i < 4; ++i) {
         UINT id = 0;
         UINT style = 0;
@@ -149,7 +157,8 @@ TEST_F(KestrinFrameTest, StatusBarHasFourPanes) {
 BOOL CALLBACK TakeDialogWindow(HWND hwnd, LPARAM param) {
     char className[16] = {};
     GetClassNameA(hwnd, className, sizeof(className));
-    if (lstrcmpA(className, "#32770") != 0 || !IsWindowVisible(hwnd)) return TRUE;
+    if (lstrcmpA(className, "#32770") != 0 || !IsWindowVisible(hwnd))
+        return TRUE;
     *reinterpret_cast<HWND*>(param) = hwnd;
     return FALSE;
 }
@@ -159,7 +168,8 @@ std::string g_boxText;
 void CALLBACK AnswerBox(HWND, UINT, UINT_PTR timerId, DWORD) {
     HWND box = nullptr;
     EnumThreadWindows(GetCurrentThreadId(), &TakeDialogWindow, reinterpret_cast<LPARAM>(&box));
-    if (!box) return;
+    if (!box)
+        return;
     KillTimer(nullptr, timerId);
     char text[256] = {};
     GetDlgItemTextA(box, 0xFFFF, text, sizeof(text));
