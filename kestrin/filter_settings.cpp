@@ -1,21 +1,11 @@
 // The file-type and image tests of Kestrin's search filters.
 #include "kestrin/filter_settings.h"
 
-#include <cctype>
+#include "icons/ascii_text.h"
 
 FilterSettings g_filterSettings;
 
 namespace {
-
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return true;
-}
 
 // False when the image's size is listed and its flag is clear; unlisted sizes pass.
 bool SizeFlagAllows(const FilterSettings& s, uint32_t size) {

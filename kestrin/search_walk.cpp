@@ -1,24 +1,14 @@
 // The search's folder walk over the folder seam.
 #include "kestrin/search_walk.h"
 
+#include "icons/ascii_text.h"
 #include "icons/temp_cache.h"
 #include "kestrin/library_index.h"
 
 #include <algorithm>
-#include <cctype>
 #include <utility>
 
 namespace {
-
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return true;
-}
 
 std::string DropTrailingSeparator(std::string path) {
     if (!path.empty() && path.back() == kPathSeparator)

@@ -1,6 +1,7 @@
 // The `list` command: reads icon files and module icon groups one file at a time and prints one line per image.
 #include "tools/list_command.h"
 
+#include "icons/ascii_text.h"
 #include "icons/ico_file.h"
 #include "icons/icon_set.h"
 #include "icons/module_resources.h"
@@ -22,19 +23,6 @@ std::string_view Extension(std::string_view path) {
     if (dot == std::string_view::npos || dot < start)
         return {};
     return path.substr(dot + 1);
-}
-
-bool EqualsIgnoreCase(std::string_view a, std::string_view lowerB) {
-    if (a.size() != lowerB.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char c = a[i];
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-        if (c != lowerB[i])
-            return false;
-    }
-    return true;
 }
 
 class ListRun {
