@@ -28,17 +28,20 @@ public:
     bool Skip(size_t n) { return ok_ && n <= remaining() ? Seek(pos_ + n) : (ok_ = false); }
 
     uint8_t U8() {
-        if (!Need(1)) return 0;
+        if (!Need(1))
+            return 0;
         return bytes_[pos_++];
     }
     uint16_t U16() {
-        if (!Need(2)) return 0;
+        if (!Need(2))
+            return 0;
         uint16_t v = static_cast<uint16_t>(bytes_[pos_] | (bytes_[pos_ + 1] << 8));
         pos_ += 2;
         return v;
     }
     uint32_t U32() {
-        if (!Need(4)) return 0;
+        if (!Need(4))
+            return 0;
         uint32_t v = static_cast<uint32_t>(bytes_[pos_]) | (static_cast<uint32_t>(bytes_[pos_ + 1]) << 8) |
                      (static_cast<uint32_t>(bytes_[pos_ + 2]) << 16) | (static_cast<uint32_t>(bytes_[pos_ + 3]) << 24);
         pos_ += 4;
@@ -50,7 +53,8 @@ public:
         return lo | (hi << 32);
     }
     uint32_t U32BE() {
-        if (!Need(4)) return 0;
+        if (!Need(4))
+            return 0;
         uint32_t v = (static_cast<uint32_t>(bytes_[pos_]) << 24) | (static_cast<uint32_t>(bytes_[pos_ + 1]) << 16) |
                      (static_cast<uint32_t>(bytes_[pos_ + 2]) << 8) | static_cast<uint32_t>(bytes_[pos_ + 3]);
         pos_ += 4;
@@ -58,7 +62,8 @@ public:
     }
     // A view of the next n bytes (advancing), or an empty span on failure.
     std::span<const uint8_t> Bytes(size_t n) {
-        if (!Need(n)) return {};
+        if (!Need(n))
+            return {};
         auto s = bytes_.subspan(pos_, n);
         pos_ += n;
         return s;

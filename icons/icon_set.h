@@ -20,8 +20,8 @@ enum class ImageFormat : uint8_t { None, Bitmap, Png };
 // PNG-compressed image width, height and bit depth come from the PNG header and the three pointers stay null.
 struct IconImageInfo {
     uint32_t width = 0;
-    uint32_t height = 0;   // biHeight / 2: the header counts colour and mask rows together
-    uint32_t bitDepth = 0; // biPlanes x biBitCount, or PNG bits per sample x samples
+    uint32_t height = 0;     // biHeight / 2: the header counts colour and mask rows together
+    uint32_t bitDepth = 0;   // biPlanes x biBitCount, or PNG bits per sample x samples
     uint8_t* bits = nullptr; // owned: malloc'ed block of byteCount bytes
     uint32_t byteCount = 0;
     uint8_t* header = nullptr;

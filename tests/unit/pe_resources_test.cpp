@@ -338,7 +338,8 @@ TEST(PeResources, NamesConvertToCodePage1252) {
     const PeResourceReader reader(bytes);
     std::vector<ResourceName> names;
     ASSERT_TRUE(reader.EnumNames(kResourceTypeGroupIcon, names));
-    EXPECT_EQ(names.front(), ResourceName::Text("A\xC9" "AICON"));
+    EXPECT_EQ(names.front(), ResourceName::Text("A\xC9"
+                                                "AICON"));
 }
 
 } // namespace
