@@ -24,7 +24,7 @@ if ! _we_display_ok; then
     Xvfb ":$_we_n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
     _we_xvfb_pid=$!
     export DISPLAY=":$_we_n"
-    for _we_i in $(seq 1 200); do _we_display_ok && break; kill -0 "$_we_xvfb_pid" 2>/dev/null || break; sleep 0.1; done
+    for _we_i in $(seq 1 600); do _we_display_ok && break; kill -0 "$_we_xvfb_pid" 2>/dev/null || break; sleep 0.1; done
     _we_display_ok && break
     kill "$_we_xvfb_pid" 2>/dev/null || true
     _we_xvfb_pid=

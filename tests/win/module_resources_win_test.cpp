@@ -323,10 +323,18 @@ TEST(ModuleResourcesWin, WineModulesGiveTheSameAnswersBothWays) {
         CompareModule(path, tally);
     };
     WalkModules(windows, 0, visit);
-    const size_t files32 = files;
-    WalkModules(std::string(windows) + "\\sysnative", 1, visit);
-    std::printf("%zu module files found (%zu through sysnative)\n", files, files - files32);
-    EXPECT_GT(files - files32, 0u);
+    // A 32-bit process sees system32 as syswow64; the 64-bit modules are reached through sysnative. A 64-bit
+    // process sees them directly and has no sysnative.
+    BOOL wow64 = FALSE;
+    IsWow64Process(GetCurrentProcess(), &wow64);
+    if (wow64) {
+        const size_t files32 = files;
+        WalkModules(std::string(windows) + "\\sysnative", 1, visit);
+        std::printf("%zu module files found (%zu through sysnative)\n", files, files - files32);
+        EXPECT_GT(files - files32, 0u);
+    } else {
+        std::printf("%zu module files found\n", files);
+    }
     Report("Wine modules", tally);
     EXPECT_GT(tally.modulesWithGroups, 10u);
     EXPECT_EQ(tally.mismatches.size(), 0u);
