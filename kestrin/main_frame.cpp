@@ -84,6 +84,8 @@ bool CMainFrame::CreateFolderCombo() {
         CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | WS_HSCROLL | WS_VISIBLE | WS_CHILD;
     if (!m_wndFolderCombo.Create(m_wndToolBar.hwnd(), rect, ID_FOLDER_COMBO, kComboStyle))
         return false;
+    // The line is drawn with the combo's font: the tool bar's, like the tree below it, not the system font.
+    SendMessageA(m_wndFolderCombo.hwnd(), WM_SETFONT, SendMessageA(m_wndToolBar.hwnd(), WM_GETFONT, 0, 0), FALSE);
     if (!m_wndFolderCombo.CreateDropDown(0, kTreeHeight))
         return false;
     ShowWindow(m_wndFolderCombo.hwnd(), SW_SHOW);
