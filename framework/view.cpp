@@ -18,15 +18,7 @@ bool View::Create(HWND parent, Document* document, UINT id, const RECT& rect, DW
     if (!RegisterWindowClass(kViewClassName, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW,
                              reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1)))
         return false;
-    WindowCreateParams params;
-    params.className = kViewClassName;
-    params.style = style | WS_CHILD;
-    params.x = rect.left;
-    params.y = rect.top;
-    params.width = rect.right - rect.left;
-    params.height = rect.bottom - rect.top;
-    params.parent = parent;
-    params.menuOrId = id;
+    WindowCreateParams params = WindowCreateParams::Child(kViewClassName, parent, rect, id, style);
     PreCreateWindow(params);
     // Attached before creation, so that handlers of WM_CREATE already see the document.
     if (document)

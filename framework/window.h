@@ -15,6 +15,20 @@ struct WindowCreateParams {
     int height = CW_USEDEFAULT;
     HWND parent = nullptr;
     UINT_PTR menuOrId = 0; // a menu handle for top-level windows, the control id for child windows
+
+    // A child window of `parent` with control id `id` covering `rect` (parent client coordinates).
+    static WindowCreateParams Child(const char* className, HWND parent, const RECT& rect, UINT id, DWORD style) {
+        WindowCreateParams params;
+        params.className = className;
+        params.style = style | WS_CHILD;
+        params.x = rect.left;
+        params.y = rect.top;
+        params.width = rect.right - rect.left;
+        params.height = rect.bottom - rect.top;
+        params.parent = parent;
+        params.menuOrId = id;
+        return params;
+    }
 };
 
 class Window {

@@ -42,16 +42,7 @@ bool CIconListWnd::Create(HWND parent, const RECT& rect, UINT id) {
                                  CLIP_DEFAULT_PRECIS, PROOF_QUALITY, VARIABLE_PITCH | FF_SWISS, nullptr));
     if (!RegisterWindowClass(kIconListClassName, CS_DBLCLKS, reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1)))
         return false;
-    WindowCreateParams params;
-    params.className = kIconListClassName;
-    params.style = WS_CHILD | WS_VISIBLE;
-    params.x = rect.left;
-    params.y = rect.top;
-    params.width = rect.right - rect.left;
-    params.height = rect.bottom - rect.top;
-    params.parent = parent;
-    params.menuOrId = id;
-    if (!Window::Create(params))
+    if (!Window::Create(WindowCreateParams::Child(kIconListClassName, parent, rect, id, WS_VISIBLE)))
         return false;
     OnInitialUpdate();
     return true;
