@@ -1,7 +1,7 @@
 // ToolBar: creation, loading of the tool-bar resource and bitmap, and button replacement.
 #include "framework/tool_bar.h"
 
-#include "icons/byte_reader.h"
+#include "base/byte_reader.h"
 
 #include <vector>
 

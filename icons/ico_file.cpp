@@ -1,7 +1,7 @@
 // Reading and writing Windows icon (.ico) files: a 6-byte header, 16-byte directory entries, then image blocks.
 #include "icons/ico_file.h"
 
-#include "icons/byte_reader.h"
+#include "base/byte_reader.h"
 #include "icons/file_io.h"
 
 #include <cstring>

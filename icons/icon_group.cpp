@@ -1,7 +1,7 @@
 // Reading one group icon of a module: the RT_GROUP_ICON directory and the RT_ICON image blocks it names.
 #include "icons/module_resources.h"
 
-#include "icons/byte_reader.h"
+#include "base/byte_reader.h"
 
 #include <cstring>
 

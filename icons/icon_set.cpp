@@ -1,7 +1,7 @@
 // The icon model: ownership of image blocks, the bitmap and PNG layouts derived from a block, and colour texts.
 #include "icons/icon_set.h"
 
-#include "icons/byte_reader.h"
+#include "base/byte_reader.h"
 
 #include <bit>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // Bounds-checked reading of PE resource trees: headers, section mapping, directories, names and data entries.
 #include "icons/pe_resources.h"
 
-#include "icons/byte_reader.h"
+#include "base/byte_reader.h"
 
 #include <algorithm>
 #include <array>

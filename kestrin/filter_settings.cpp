@@ -1,7 +1,7 @@
 // The file-type and image tests of Kestrin's search filters.
 #include "kestrin/filter_settings.h"
 
-#include "icons/ascii_text.h"
+#include "base/ascii_text.h"
 
 FilterSettings g_filterSettings;
 

@@ -1,7 +1,7 @@
 // The search library's folder and file names and the reader and writer of its index file.
 #include "kestrin/library_index.h"
 
-#include "icons/byte_reader.h"
+#include "base/byte_reader.h"
 #include "icons/temp_path.h"
 
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // The search's folder walk over the folder seam.
 #include "kestrin/search_walk.h"
 
-#include "icons/ascii_text.h"
+#include "base/ascii_text.h"
 #include "icons/temp_cache.h"
 #include "kestrin/library_index.h"
 

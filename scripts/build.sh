@@ -4,7 +4,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 target=${1:?usage: build.sh native|asan|win32|win64}
 shift
-dir="$root/build/$target"
+dir="${ICONS_BUILD_ROOT:-$root/build}/$target"
 case "$target" in
   native) args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo) ;;
   asan)   args=(-DCMAKE_BUILD_TYPE=Debug -DICONS_SANITIZE=ON) ;;

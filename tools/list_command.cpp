@@ -1,7 +1,7 @@
 // The `list` command: reads icon files and module icon groups one file at a time and prints one line per image.
 #include "tools/list_command.h"
 
-#include "icons/ascii_text.h"
+#include "base/ascii_text.h"
 #include "icons/ico_file.h"
 #include "icons/icon_set.h"
 #include "icons/module_resources.h"

@@ -1,7 +1,7 @@
 // `icontool list`: output lines and exit status over the fixture files, a temporary tree and the program itself.
 #include "tools/list_command.h"
 
-#include "icons/byte_reader.h"
+#include "base/byte_reader.h"
 #include "tests/fixtures/ico_builder.h"
 
 #include <gtest/gtest.h>
