@@ -1,4 +1,5 @@
-# Copies the fixture icon files and modules into one seed folder per fuzz target (cmake -P, FIXTURES and OUT set).
+# Copies the fixture icon files and modules, and the stored archive records kept in seeds/, into one seed folder per
+# fuzz target (cmake -P, FIXTURES and OUT set).
 file(GLOB_RECURSE fixture_files LIST_DIRECTORIES false "${FIXTURES}/*")
 file(MAKE_DIRECTORY "${OUT}/fuzz_ico" "${OUT}/fuzz_pe")
 set(ico_count 0)
@@ -15,4 +16,10 @@ foreach(path IN LISTS fixture_files)
     math(EXPR pe_count "${pe_count} + 1")
   endif()
 endforeach()
-message(STATUS "fuzz seeds: ${ico_count} icon files, ${pe_count} modules in ${OUT}")
+file(GLOB archive_seeds LIST_DIRECTORIES false "${CMAKE_CURRENT_LIST_DIR}/seeds/fuzz_archive/*")
+file(MAKE_DIRECTORY "${OUT}/fuzz_archive")
+if(archive_seeds)
+  file(COPY ${archive_seeds} DESTINATION "${OUT}/fuzz_archive")
+endif()
+list(LENGTH archive_seeds archive_count)
+message(STATUS "fuzz seeds: ${ico_count} icon files, ${pe_count} modules, ${archive_count} archives in ${OUT}")

@@ -1,4 +1,5 @@
 // Replays the kept fuzz findings (fuzz/regressions/) and the fixture files through what the fuzz targets do.
+#include "fuzz/fuzz_archive_inputs.h"
 #include "fuzz/fuzz_inputs.h"
 #include "tests/fixtures/ico_builder.h"
 
@@ -22,14 +23,15 @@ std::vector<fs::path> FilesUnder(const std::string& dir) {
     return files;
 }
 
-// Each kept input goes through both targets: a finding of one parser is often a near miss for the other.
-TEST(FuzzRegressions, KeptInputsRunCleanThroughBothParsers) {
+// Each kept input goes through every target: a finding of one parser is often a near miss for another.
+TEST(FuzzRegressions, KeptInputsRunCleanThroughEveryTarget) {
     const std::vector<fs::path> files = FilesUnder(ICONS_FUZZ_REGRESSIONS);
     for (const fs::path& file : files) {
         SCOPED_TRACE(file.string());
         const std::vector<uint8_t> bytes = fixture::ReadFileBytes(file.string());
         ExerciseIconFile(bytes);
         ExercisePeModule(bytes);
+        ExerciseArchive(bytes);
     }
     RecordProperty("inputs", static_cast<int>(files.size()));
 }
@@ -48,6 +50,21 @@ TEST(FuzzRegressions, FixtureFilesRunCleanThroughTheHarness) {
             ASSERT_TRUE(PeResourceReader(bytes).valid());
             ExercisePeModule(bytes);
         }
+    }
+}
+
+// The archive seeds are whole layout records, so the target starts from inputs that reach its round trip.
+TEST(FuzzRegressions, ArchiveSeedsAreWholeRecords) {
+    const std::vector<fs::path> files = FilesUnder(ICONS_FUZZ_ARCHIVE_SEEDS);
+    ASSERT_FALSE(files.empty());
+    for (const fs::path& file : files) {
+        SCOPED_TRACE(file.string());
+        const std::vector<uint8_t> bytes = fixture::ReadFileBytes(file.string());
+        EXPECT_TRUE(ExerciseArchive(bytes));
+        Archive in = Archive::Loading(bytes);
+        FuzzLayoutRecord record;
+        EXPECT_TRUE(LoadFuzzLayoutRecord(in, record));
+        EXPECT_EQ(in.remaining(), 0u);
     }
 }
 
