@@ -7,21 +7,18 @@
 #include "kestrin/folder_browser.h"
 #include "kestrin/folder_combo.h"
 #include "kestrin/search_state.h"
+#include "tests/win/support/dialog_driver.h"
+#include "tests/win/support/test_files.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
-#include <cstdio>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
 
 constexpr UINT kComboId = 32791;
-constexpr int kMessageTextId = 0xFFFF; // the text of a message box
 
 // The three messages as UTF-16, around the path.
 const std::wstring kInvalidHead = L"\u6587\u4EF6\u5939:\n\n";
@@ -32,30 +29,9 @@ const std::wstring kCannotCreateTail = L"\n\n\u4E0D\u80FD\u88AB\u521B\u5EFA\uFF0
 const std::wstring kQuestionTail = L"\n\n\u4E0D\u5B58\u5728\u3002 \u4F60\u60F3\u521B\u5EFA\u8BE5\u6587\u4EF6"
                                    L"\u5939\u5417?";
 
-std::wstring Wide(const std::string& text) {
-    std::wstring wide;
-    for (char c : text)
-        wide += static_cast<wchar_t>(static_cast<unsigned char>(c));
-    return wide;
-}
-
-void PumpMessages(int milliseconds = 0) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    do {
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-        if (milliseconds)
-            Sleep(10);
-    } while (std::chrono::steady_clock::now() < end);
-}
-
-bool FolderExists(const std::string& path) {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
+using wintest::FolderExists;
+using wintest::PumpPending;
+using wintest::Widen;
 
 std::string ExeTitle() {
     char path[MAX_PATH] = {};
@@ -64,39 +40,6 @@ std::string ExeTitle() {
     name.erase(0, name.find_last_of("\\/") + 1);
     return name.substr(0, name.rfind('.'));
 }
-
-// A fresh folder below the temporary folder, removed with everything below it afterwards.
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        char temp[MAX_PATH] = {};
-        GetTempPathA(MAX_PATH, temp);
-        path_ = std::string(temp) + "folder_picker_" + std::to_string(GetCurrentProcessId());
-        CreateDirectoryA(path_.c_str(), nullptr);
-    }
-    ~ScratchFolder() { Remove(path_); }
-    const std::string& path() const { return path_; }
-
-private:
-    static void Remove(const std::string& folder) {
-        WIN32_FIND_DATAA data;
-        HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &data);
-        if (find != INVALID_HANDLE_VALUE) {
-            do {
-                const std::string name = data.cFileName;
-                if (name == "." || name == "..")
-                    continue;
-                if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                    Remove(folder + "\\" + name);
-                else
-                    DeleteFileA((folder + "\\" + name).c_str());
-            } while (FindNextFileA(find, &data));
-            FindClose(find);
-        }
-        RemoveDirectoryA(folder.c_str());
-    }
-    std::string path_;
-};
 
 // A drive letter that no drive uses.
 char MissingDriveLetter() {
@@ -127,83 +70,6 @@ protected:
     }
 };
 
-struct WindowSearch {
-    const char* className;
-    HWND owner;
-    const char* caption;
-    HWND found;
-};
-
-BOOL CALLBACK MatchWindow(HWND hwnd, LPARAM data) {
-    auto* search = reinterpret_cast<WindowSearch*>(data);
-    char name[64] = {};
-    GetClassNameA(hwnd, name, sizeof(name));
-    if (!IsWindowVisible(hwnd) || std::string(name) != search->className)
-        return TRUE;
-    if (search->owner && GetWindow(hwnd, GW_OWNER) != search->owner)
-        return TRUE;
-    char text[256] = {};
-    if (search->caption && (GetWindowTextA(hwnd, text, sizeof(text)), std::string(text) != search->caption))
-        return TRUE;
-    search->found = hwnd;
-    return FALSE;
-}
-
-// The visible top-level window of a thread with this class whose owner (when given) and caption (when given) match.
-HWND FindThreadWindow(DWORD threadId, const char* className, HWND owner, const char* caption) {
-    WindowSearch search{className, owner, caption, nullptr};
-    EnumThreadWindows(threadId, &MatchWindow, reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
-HWND WaitFor(const std::function<HWND()>& find, int milliseconds = 10000) {
-    for (int waited = 0; waited < milliseconds; waited += 20) {
-        if (HWND hwnd = find())
-            return hwnd;
-        Sleep(20);
-    }
-    return nullptr;
-}
-
-std::wstring WindowTextW(HWND hwnd) {
-    wchar_t text[1024] = {};
-    GetWindowTextW(hwnd, text, 1024);
-    return text;
-}
-
-// Writes the screen area of a window (with what lies over it) as a 24-bit BMP.
-void SaveScreenArea(const RECT& area, const std::string& path) {
-    const int width = area.right - area.left;
-    const int height = area.bottom - area.top;
-    ClientDC screen(nullptr);
-    MemoryDC memory(screen);
-    Bitmap bitmap(CreateCompatibleBitmap(screen, width, height));
-    {
-        SelectedObject selected(memory, bitmap.get());
-        BitBlt(memory, 0, 0, width, height, screen, area.left, area.top, SRCCOPY);
-    }
-    BITMAPINFOHEADER info{};
-    info.biSize = sizeof(info);
-    info.biWidth = width;
-    info.biHeight = height;
-    info.biPlanes = 1;
-    info.biBitCount = 24;
-    const DWORD rowSize = (static_cast<DWORD>(width) * 3 + 3) & ~3u;
-    std::vector<BYTE> pixels(rowSize * static_cast<DWORD>(height));
-    GetDIBits(memory, bitmap.get(), 0, static_cast<UINT>(height), pixels.data(), reinterpret_cast<BITMAPINFO*>(&info),
-              DIB_RGB_COLORS);
-    BITMAPFILEHEADER file{};
-    file.bfType = 0x4D42;
-    file.bfOffBits = sizeof(file) + sizeof(info);
-    file.bfSize = file.bfOffBits + static_cast<DWORD>(pixels.size());
-    if (FILE* out = std::fopen(path.c_str(), "wb")) {
-        std::fwrite(&file, sizeof(file), 1, out);
-        std::fwrite(&info, sizeof(info), 1, out);
-        std::fwrite(pixels.data(), 1, pixels.size(), out);
-        std::fclose(out);
-    }
-}
-
 // A frame-like set-up: a top-level window, a framework tool bar and the combo inside it.
 class FolderPickerTest : public ::testing::Test {
 protected:
@@ -217,7 +83,7 @@ protected:
                                   CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | WS_HSCROLL | WS_VISIBLE));
         SendMessageA(combo_.hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), TRUE);
         ASSERT_TRUE(combo_.CreateDropDown(0, 300));
-        PumpMessages();
+        PumpPending();
     }
 
     TreeView Tree() { return combo_.GetTree().Tree(); }
@@ -264,7 +130,7 @@ protected:
         const LPARAM at = MAKELPARAM(point.x, point.y);
         SendMessageA(Tree().hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, at);
         SendMessageA(Tree().hwnd(), WM_LBUTTONUP, 0, at);
-        PumpMessages();
+        PumpPending();
     }
     // The point of the item's expand button, found by hit tests along its row.
     bool ButtonPoint(HTREEITEM item, POINT& point) {
@@ -281,7 +147,7 @@ protected:
     }
     void Key(UINT key, UINT message = WM_KEYDOWN) {
         SendMessageA(combo_.hwnd(), message, key, message == WM_SYSKEYDOWN ? (1 << 29) : 0);
-        PumpMessages();
+        PumpPending();
     }
 
     PickHost host_;
@@ -398,7 +264,7 @@ TEST(FolderTreeLifetime, DestroyingTheTreeFreesEveryRecord) {
 
 TEST_F(FolderPickerTest, ClickShowsTreeBelowComboAndClickOnItemPicksIt) {
     SendMessageA(combo_.hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
-    PumpMessages();
+    PumpPending();
     ASSERT_TRUE(combo_.GetTree().IsShown());
     RECT comboRect{};
     RECT treeRect{};
@@ -414,7 +280,7 @@ TEST_F(FolderPickerTest, ClickShowsTreeBelowComboAndClickOnItemPicksIt) {
     SendMessageA(combo_.hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
     EXPECT_FALSE(combo_.GetTree().IsShown());
     SendMessageA(combo_.hwnd(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(5, 5));
-    PumpMessages();
+    PumpPending();
     ASSERT_TRUE(combo_.GetTree().IsShown());
 
     HTREEITEM driveC = FindPath(MyComputer(), "C:\\");
@@ -427,7 +293,7 @@ TEST_F(FolderPickerTest, ClickShowsTreeBelowComboAndClickOnItemPicksIt) {
 
     // Below the last item no item is hit: the caret item is picked.
     combo_.ShowDropDown();
-    PumpMessages();
+    PumpPending();
     HTREEITEM desktop = FindLabel(nullptr, "Desktop");
     Tree().SelectItem(desktop);
     RECT client{};
@@ -439,7 +305,7 @@ TEST_F(FolderPickerTest, ClickShowsTreeBelowComboAndClickOnItemPicksIt) {
 
     // Mouse moves make the item under the cursor the caret item, nothing more.
     combo_.ShowDropDown();
-    PumpMessages();
+    PumpPending();
     const POINT overC = ItemPoint(driveC);
     SendMessageA(Tree().hwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(overC.x, overC.y));
     EXPECT_EQ(Tree().GetSelectedItem(), driveC);
@@ -448,7 +314,7 @@ TEST_F(FolderPickerTest, ClickShowsTreeBelowComboAndClickOnItemPicksIt) {
 
     // Enter picks the caret item; Escape only hides.
     SendMessageA(Tree().hwnd(), WM_KEYDOWN, VK_RETURN, 0);
-    PumpMessages();
+    PumpPending();
     ASSERT_EQ(host_.picks.size(), 3u);
     EXPECT_EQ(host_.picks[2], Record(driveC));
     EXPECT_FALSE(combo_.GetTree().IsShown());
@@ -469,7 +335,7 @@ TEST_F(FolderPickerTest, ExpandButtonOnlyExpandsAndSwapsImages) {
     EXPECT_EQ(ItemImage(parent), 1);
 
     combo_.ShowDropDown();
-    PumpMessages();
+    PumpPending();
     POINT button{};
     ASSERT_TRUE(ButtonPoint(parent, button));
     Click(button);
@@ -594,7 +460,7 @@ TEST_F(FolderPickerTest, ComboDrawsImageAndTextOfCurrentItem) {
     };
     auto readLine = [&]() {
         RedrawWindow(combo_.hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
-        PumpMessages();
+        PumpPending();
         RECT client{};
         GetClientRect(combo_.hwnd(), &client);
         ClientDC dc(combo_.hwnd());
@@ -643,7 +509,7 @@ TEST_F(FolderPickerTest, ComboDrawsImageAndTextOfCurrentItem) {
 }
 
 TEST(FolderBrowserTest, CreateFolderPathOnDisk) {
-    ScratchFolder scratch;
+    wintest::ScratchFolder scratch("folder_picker");
     const std::string nested = scratch.path() + "\\one\\two\\three";
     EXPECT_EQ(CFolderBrowser::CreateFolderPath(nested.c_str(), FolderPathMode::kCheckOnly), 0);
     EXPECT_FALSE(FolderExists(scratch.path() + "\\one"));
@@ -691,28 +557,9 @@ class BrowseDriver {
 public:
     using Script = std::function<void(BrowseDriver&)>;
 
-    BrowseDriver(Script script) : mainThread_(GetCurrentThreadId()), script_(std::move(script)) {
-        thread_ = std::thread([this] {
-            dialog_ = WaitFor([this] { return FindThreadWindow(mainThread_, "#32770", nullptr, "Kestrin"); });
-            report.dialogFound = dialog_ != nullptr;
-            if (dialog_) {
-                report.edit = GetDlgItem(dialog_, kBrowseEditId);
-                script_(*this);
-            }
-            // Whatever happened, nothing stays open.
-            if (HWND box = FindThreadWindow(mainThread_, "#32770", dialog_, nullptr))
-                PostMessageA(box, WM_COMMAND, IDNO, 0);
-            if (dialog_ && IsWindow(dialog_))
-                PostMessageA(dialog_, WM_COMMAND, IDCANCEL, 0);
-            done_ = true;
-        });
-    }
-    // The thread may still be asking this thread's windows for their text: keep answering until it ends.
-    ~BrowseDriver() {
-        while (!done_)
-            PumpMessages(20);
-        thread_.join();
-    }
+    explicit BrowseDriver(Script script)
+        : mainThread_(GetCurrentThreadId()), script_(std::move(script)),
+          driver_({.caption = "Kestrin"}, [this](HWND dialog) { Drive(dialog); }) {}
 
     HWND dialog() const { return dialog_; }
     void Type(const std::string& text) { SetWindowTextA(report.edit, text.c_str()); }
@@ -720,17 +567,15 @@ public:
     void PressOk() { PostMessageA(dialog_, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0); }
     // Waits for the box the OK press shows, records its text and title and presses button.
     void AnswerBox(int button) {
-        HWND box = WaitFor([this] { return FindThreadWindow(mainThread_, "#32770", dialog_, nullptr); });
+        HWND box = wintest::WaitForThreadWindow(mainThread_, {.owner = dialog_});
         if (!box) {
             report.boxTexts.push_back(L"<no box>");
             return;
         }
-        report.boxTexts.push_back(WindowTextW(GetDlgItem(box, kMessageTextId)));
-        char title[256] = {};
-        GetWindowTextA(box, title, sizeof(title));
-        report.boxTitles.push_back(title);
+        report.boxTexts.push_back(wintest::WindowTextW(GetDlgItem(box, wintest::kMessageBoxTextId)));
+        report.boxTitles.push_back(wintest::WindowText(box));
         PostMessageA(box, WM_COMMAND, static_cast<WPARAM>(button), 0);
-        WaitFor([box] { return IsWindow(box) ? nullptr : HWND(1); });
+        wintest::PumpUntil([box] { return !IsWindow(box); });
         Sleep(50);
     }
     void RecordFocusAfterBox() {
@@ -745,15 +590,27 @@ public:
     DriveReport report;
 
 private:
+    void Drive(HWND dialog) {
+        dialog_ = dialog;
+        report.dialogFound = true;
+        report.edit = GetDlgItem(dialog_, kBrowseEditId);
+        script_(*this);
+        // Whatever happened, nothing stays open.
+        if (HWND box = wintest::FindThreadWindow(mainThread_, {.owner = dialog_}))
+            PostMessageA(box, WM_COMMAND, IDNO, 0);
+        if (IsWindow(dialog_))
+            PostMessageA(dialog_, WM_COMMAND, IDCANCEL, 0);
+    }
+
     DWORD mainThread_;
     Script script_;
     HWND dialog_ = nullptr;
-    std::atomic<bool> done_{false};
-    std::thread thread_;
+    // Last: its thread uses the members above, and its end (joining that thread) comes first.
+    wintest::ThreadDialogDriver driver_;
 };
 
 TEST(FolderBrowserTest, EditBoxAboveTreeAndTypedFolderConfirmed) {
-    ScratchFolder scratch;
+    wintest::ScratchFolder scratch("folder_picker");
     CFolderBrowser browser("Kestrin", "Please select a directory...", "", nullptr);
     int result = 0;
     DriveReport report;
@@ -768,13 +625,6 @@ TEST(FolderBrowserTest, EditBoxAboveTreeAndTypedFolderConfirmed) {
             GetWindowRect(GetDlgItem(dialog, kBrowseTreeId), &d.report.treeRect);
             d.report.statusVisible = IsWindowVisible(GetDlgItem(dialog, kBrowseStatusId)) != FALSE;
             d.report.sameFont = SendMessageA(d.report.edit, WM_GETFONT, 0, 0) == SendMessageA(dialog, WM_GETFONT, 0, 0);
-            if (const char* dir = getenv("FOLDER_PICKER_SCREENSHOTS")) {
-                d.Type(scratch.path());
-                Sleep(500);
-                RECT rect{};
-                GetWindowRect(dialog, &rect);
-                SaveScreenArea(rect, std::string(dir) + "\\browse_dialog.bmp");
-            }
             d.Type("");
             d.report.okEnabledEmpty = d.OkEnabled();
             d.Type(scratch.path());
@@ -829,10 +679,10 @@ TEST(FolderBrowserTest, InvalidAndUncreatablePathsWarnAndKeepTheDialog) {
     ASSERT_TRUE(report.dialogFound);
     EXPECT_EQ(result, IDCANCEL);
     ASSERT_EQ(report.boxTexts.size(), 4u);
-    EXPECT_EQ(report.boxTexts[0], kInvalidHead + Wide(invalid) + kInvalidTail);
-    EXPECT_EQ(report.boxTexts[1], kInvalidHead + Wide(relative) + kInvalidTail);
-    EXPECT_EQ(report.boxTexts[2], kInvalidHead + Wide(missingDrive) + kQuestionTail);
-    EXPECT_EQ(report.boxTexts[3], kInvalidHead + Wide(missingDrive) + kCannotCreateTail);
+    EXPECT_EQ(report.boxTexts[0], kInvalidHead + Widen(invalid) + kInvalidTail);
+    EXPECT_EQ(report.boxTexts[1], kInvalidHead + Widen(relative) + kInvalidTail);
+    EXPECT_EQ(report.boxTexts[2], kInvalidHead + Widen(missingDrive) + kQuestionTail);
+    EXPECT_EQ(report.boxTexts[3], kInvalidHead + Widen(missingDrive) + kCannotCreateTail);
     for (const std::string& title : report.boxTitles)
         EXPECT_EQ(title, ExeTitle());
     EXPECT_TRUE(report.dialogOpenAfterBox);
@@ -840,7 +690,7 @@ TEST(FolderBrowserTest, InvalidAndUncreatablePathsWarnAndKeepTheDialog) {
 }
 
 TEST(FolderBrowserTest, NewFolderIsCreatedAfterYesOnly) {
-    ScratchFolder scratch;
+    wintest::ScratchFolder scratch("folder_picker");
     const std::string declined = scratch.path() + "\\declined";
     const std::string created = scratch.path() + "\\made\\here";
     CFolderBrowser browser("Kestrin", "Please select a directory...", "", nullptr);
@@ -862,8 +712,8 @@ TEST(FolderBrowserTest, NewFolderIsCreatedAfterYesOnly) {
         report = driver.report;
     }
     ASSERT_EQ(report.boxTexts.size(), 2u);
-    EXPECT_EQ(report.boxTexts[0], kInvalidHead + Wide(declined) + kQuestionTail);
-    EXPECT_EQ(report.boxTexts[1], kInvalidHead + Wide(created) + kQuestionTail);
+    EXPECT_EQ(report.boxTexts[0], kInvalidHead + Widen(declined) + kQuestionTail);
+    EXPECT_EQ(report.boxTexts[1], kInvalidHead + Widen(created) + kQuestionTail);
     EXPECT_TRUE(declinedMissing);
     EXPECT_TRUE(report.dialogOpenAfterBox);
     EXPECT_EQ(result, IDOK);
@@ -873,7 +723,7 @@ TEST(FolderBrowserTest, NewFolderIsCreatedAfterYesOnly) {
 
 TEST_F(FolderPickerTest, BrowseItemRunsTheDialog) {
     host_.handleWith = &combo_;
-    ScratchFolder scratch;
+    wintest::ScratchFolder scratch("folder_picker");
     HTREEITEM browse = FindLabel(nullptr, "Browse...");
     const UINT before = Tree().GetCount();
 
@@ -881,7 +731,7 @@ TEST_F(FolderPickerTest, BrowseItemRunsTheDialog) {
     {
         BrowseDriver driver([](BrowseDriver& d) { d.Cancel(); });
         combo_.ShowDropDown();
-        PumpMessages();
+        PumpPending();
         Click(ItemPoint(browse));
         EXPECT_TRUE(driver.report.dialogFound);
     }
@@ -904,24 +754,6 @@ TEST_F(FolderPickerTest, BrowseItemRunsTheDialog) {
     ASSERT_NE(current, nullptr);
     EXPECT_EQ(lstrcmpiA(current->path.c_str(), scratch.path().c_str()), 0);
     EXPECT_EQ(combo_.GetDisplayText(), scratch.path());
-}
-
-// Not a check: with FOLDER_PICKER_SCREENSHOTS set (a Windows folder), saves the open drop-down for a person to see.
-TEST_F(FolderPickerTest, ScreenshotOfOpenTree) {
-    const char* dir = getenv("FOLDER_PICKER_SCREENSHOTS");
-    if (!dir)
-        GTEST_SKIP() << "FOLDER_PICKER_SCREENSHOTS not set";
-    combo_.SetPath("C:\\windows\\system32");
-    g_strStartFolder = "C:\\windows\\system32";
-    SetForegroundWindow(host_.hwnd());
-    combo_.ShowDropDown();
-    PumpMessages(800);
-    RECT hostRect{};
-    RECT treeRect{};
-    GetWindowRect(host_.hwnd(), &hostRect);
-    GetWindowRect(Tree().hwnd(), &treeRect);
-    const RECT area{hostRect.left, hostRect.top, std::max(hostRect.right, treeRect.right) + 4, treeRect.bottom + 4};
-    SaveScreenArea(area, std::string(dir) + "\\folder_tree.bmp");
 }
 
 } // namespace

@@ -16,6 +16,8 @@
 #include "framework/thread.h"
 #include "framework/tool_bar.h"
 #include "framework/view.h"
+#include "tests/win/support/dialog_driver.h"
+#include "tests/win/support/test_files.h"
 
 #include "framework_test_ids.h"
 
@@ -40,24 +42,8 @@ constexpr UINT kNobodyCommand = 40005;
 
 std::vector<std::string> g_route;
 
-// Dispatches whatever is queued for this thread, and drops a WM_QUIT a closed main frame left behind so that later
-// modal loops do not end at once.
-void PumpPending() {
-    MSG msg{};
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_QUIT)
-            continue;
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-}
-
-RECT ChildRectInParent(HWND child) {
-    RECT rect{};
-    GetWindowRect(child, &rect);
-    MapWindowPoints(nullptr, GetParent(child), reinterpret_cast<POINT*>(&rect), 2);
-    return rect;
-}
+using wintest::ChildRectInParent;
+using wintest::PumpPending;
 
 class TestDocument : public Document {
 public:
@@ -638,43 +624,17 @@ TEST(DialogTest, UnfitNumberKeepsTheDialogOpen) {
     EXPECT_EQ(17, dialog.number);
 }
 
-// Finds a dialog-class window of this thread.
-BOOL CALLBACK TakeDialogWindow(HWND hwnd, LPARAM param) {
-    char className[16] = {};
-    GetClassNameA(hwnd, className, sizeof(className));
-    if (lstrcmpA(className, "#32770") != 0 || !IsWindowVisible(hwnd))
-        return TRUE;
-    *reinterpret_cast<HWND*>(param) = hwnd;
-    return FALSE;
-}
-
-HWND FindThreadDialog() {
-    HWND found = nullptr;
-    EnumThreadWindows(GetCurrentThreadId(), &TakeDialogWindow, reinterpret_cast<LPARAM>(&found));
-    return found;
-}
-
-std::string g_boxCaption;
-
-void CALLBACK CloseMessageBox(HWND, UINT, UINT_PTR timerId, DWORD) {
-    HWND box = FindThreadDialog();
-    if (!box)
-        return;
-    KillTimer(nullptr, timerId);
-    char caption[128] = {};
-    GetWindowTextA(box, caption, sizeof(caption));
-    g_boxCaption = caption;
-    PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-}
-
 TEST(MessageBoxTest, CaptionIsTheApplicationTitle) {
     TestApp app;
     for (const bool wide : {false, true}) {
-        g_boxCaption.clear();
-        SetTimer(nullptr, 0, 50, &CloseMessageBox);
+        std::string caption;
+        wintest::DialogDriver driver({}, [&caption](HWND box) {
+            caption = wintest::WindowText(box);
+            wintest::PressButton(box, IDOK);
+        });
         const int result = wide ? AppMessageBoxW(L"wide text", MB_OK) : AppMessageBox("ansi text", MB_OK);
         EXPECT_EQ(IDOK, result);
-        EXPECT_EQ("Framework Test", g_boxCaption);
+        EXPECT_EQ("Framework Test", caption);
     }
 }
 
@@ -696,38 +656,17 @@ TEST(FileDialogTest, FilterTextBecomesNulSeparatedList) {
         EXPECT_EQ(c.hasExtension, HasFileExtension(c.path)) << c.path;
 }
 
-struct SaveDialogDrive {
-    std::string typed;
-    int ticks = 0;
-};
-SaveDialogDrive g_saveDrive;
-
-void CALLBACK DriveSaveDialog(HWND, UINT, UINT_PTR timerId, DWORD) {
-    HWND box = FindThreadDialog();
-    if (++g_saveDrive.ticks > 200 && box) {
-        KillTimer(nullptr, timerId);
-        PostMessageA(box, WM_COMMAND, IDCANCEL, 0);
-        return;
-    }
-    if (!box)
-        return;
-    // The explorer-style dialog has the name in combo box cmb13 on newer systems and edit box edt1 on older ones.
-    HWND name = GetDlgItem(box, 0x47C);
-    if (!name)
-        name = GetDlgItem(box, 0x480);
-    if (!name)
-        return;
-    KillTimer(nullptr, timerId);
-    SetWindowTextA(name, g_saveDrive.typed.c_str());
-    PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, IDOK)));
-}
-
 TEST(FileDialogTest, SaveDialogReturnsTheTypedFullPath) {
-    char temp[MAX_PATH] = {};
-    GetTempPathA(MAX_PATH, temp);
-    const std::string path = std::string(temp) + "framework_save_test";
-    g_saveDrive = {path, 0};
-    SetTimer(nullptr, 0, 100, &DriveSaveDialog);
+    const std::string path = wintest::TempFolder() + "framework_save_test";
+    wintest::DialogDriver driver({}, [&path](HWND box) {
+        // The explorer-style dialog has the name in combo box cmb13 on newer systems and edit box edt1 on older ones.
+        HWND name = GetDlgItem(box, 0x47C);
+        if (!name)
+            name = GetDlgItem(box, 0x480);
+        if (name)
+            SetWindowTextA(name, path.c_str());
+        wintest::PressButton(box, name ? IDOK : IDCANCEL);
+    });
     SaveFileDialogOptions options;
     options.filter = "Icon Files(*.ico)|*.ico|All Files (*.*)|*.*||";
     const auto chosen = ShowSaveFileDialog(options);
@@ -737,40 +676,22 @@ TEST(FileDialogTest, SaveDialogReturnsTheTypedFullPath) {
     EXPECT_FALSE(HasFileExtension(*chosen));
 }
 
+// A scratch folder that files and folders are added to.
 class TempFolder {
 public:
-    TempFolder() {
-        char temp[MAX_PATH] = {};
-        GetTempPathA(MAX_PATH, temp);
-        path_ = std::string(temp) + FormatString("fwfind%lu", GetCurrentProcessId());
-        CreateDirectoryA(path_.c_str(), nullptr);
-    }
-    ~TempFolder() {
-        for (const std::string& file : files_)
-            DeleteFileA(file.c_str());
-        for (auto it = folders_.rbegin(); it != folders_.rend(); ++it)
-            RemoveDirectoryA(it->c_str());
-        RemoveDirectoryA(path_.c_str());
-    }
     void AddFile(const char* name, DWORD size) {
-        const std::string file = path_ + "\\" + name;
-        HANDLE handle = CreateFileA(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        HANDLE handle =
+            CreateFileA(scratch_.PathOf(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
         std::string bytes(size, 'x');
         DWORD written = 0;
         WriteFile(handle, bytes.data(), size, &written, nullptr);
         CloseHandle(handle);
-        files_.push_back(file);
     }
-    void AddFolder(const char* name) {
-        folders_.push_back(path_ + "\\" + name);
-        CreateDirectoryA(folders_.back().c_str(), nullptr);
-    }
-    const std::string& path() const { return path_; }
+    void AddFolder(const char* name) { CreateDirectoryA(scratch_.PathOf(name).c_str(), nullptr); }
+    const std::string& path() const { return scratch_.path(); }
 
 private:
-    std::string path_;
-    std::vector<std::string> files_;
-    std::vector<std::string> folders_;
+    wintest::ScratchFolder scratch_{"fwfind"};
 };
 
 TEST(FileFindTest, WalksEntriesWithPathsAndKinds) {

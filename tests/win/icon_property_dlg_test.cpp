@@ -2,6 +2,7 @@
 // placement on pixels, and ownership of the icon handle.
 #include "iconview/icon_property_dlg.h"
 #include "iconview/icon_property_dlg_ids.h"
+#include "tests/win/support/dialog_driver.h"
 
 #include <gtest/gtest.h>
 
@@ -38,53 +39,18 @@ bool IsIconAlive(HICON icon) {
     return true;
 }
 
-BOOL CALLBACK TakeDialogWindow(HWND hwnd, LPARAM param) {
-    char className[16] = {};
-    GetClassNameA(hwnd, className, sizeof(className));
-    if (lstrcmpA(className, "#32770") != 0 || !IsWindowVisible(hwnd))
-        return TRUE;
-    *reinterpret_cast<HWND*>(param) = hwnd;
-    return FALSE;
-}
-
-// While a modal dialog runs, a thread timer finds it, hands it to the check and presses OK.
-std::function<void(HWND)> g_onDialog;
-int g_ticks = 0;
-
-void CALLBACK DriveDialog(HWND, UINT, UINT_PTR timerId, DWORD) {
-    HWND dialog = nullptr;
-    EnumThreadWindows(GetCurrentThreadId(), &TakeDialogWindow, reinterpret_cast<LPARAM>(&dialog));
-    if (!dialog) {
-        if (++g_ticks > 100)
-            KillTimer(nullptr, timerId);
-        return;
-    }
-    KillTimer(nullptr, timerId);
-    if (g_onDialog)
-        g_onDialog(dialog);
-    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
-}
-
-INT_PTR RunDriven(CIconPropertyDlg& dialog, std::function<void(HWND)> check) {
-    g_onDialog = std::move(check);
-    g_ticks = 0;
-    SetTimer(nullptr, 0, 50, &DriveDialog);
-    const INT_PTR result = dialog.DoModal();
-    g_onDialog = nullptr;
-    return result;
-}
-
-std::string ItemText(HWND dialog, int id) {
-    char text[512] = {};
-    GetDlgItemTextA(dialog, id, text, sizeof(text));
-    return text;
+// Runs the dialog; once it shows, hands it to the check and presses OK.
+INT_PTR RunDriven(CIconPropertyDlg& dialog, const std::function<void(HWND)>& check) {
+    wintest::DialogDriver driver({}, [&check](HWND box) {
+        check(box);
+        wintest::PressButton(box, IDOK);
+    });
+    return dialog.DoModal();
 }
 
 // The preview box's top-left corner in the dialog's client area.
 POINT PreviewCorner(HWND dialog) {
-    RECT marker{};
-    GetWindowRect(GetDlgItem(dialog, IDC_ICON_PREVIEW), &marker);
-    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&marker), 2);
+    const RECT marker = wintest::ChildRectInParent(GetDlgItem(dialog, IDC_ICON_PREVIEW));
     return {marker.left, marker.top};
 }
 
@@ -120,7 +86,7 @@ TEST(IconPropertyDialogTest, ShowsTheTextsOfTheImage) {
             GetWindowTextA(box, caption, sizeof(caption));
             for (int id : {IDC_ICON_DIMENSIONS, IDC_ICON_DEPTH, IDC_ICON_FORMAT, IDC_ICON_SIZE, IDC_ICON_FOLDER,
                            IDC_ICON_FILE_NAME, IDC_ICON_FILE_NAME_LABEL, IDC_ICON_FULL_PATH_LABEL})
-                shown.push_back(ItemText(box, id));
+                shown.push_back(wintest::ItemText(box, id));
         });
         EXPECT_EQ(IDOK, result);
         EXPECT_STREQ("Icon Property", caption);
@@ -146,7 +112,7 @@ TEST(IconPropertyDialogTest, EditsCanBeReadButNotChanged) {
             SendMessageA(edit, EM_SETSEL, 0, -1);
             SendMessageA(edit, WM_CHAR, 'x', 0);
             SendMessageA(edit, WM_KEYDOWN, VK_DELETE, 0);
-            afterTyping[i] = ItemText(box, ids[i]);
+            afterTyping[i] = wintest::ItemText(box, ids[i]);
         }
         HWND folder = GetDlgItem(box, IDC_ICON_FOLDER);
         SendMessageA(folder, EM_SETSEL, 3, 7);

@@ -7,6 +7,7 @@
 #include "kestrin/main_frame.h"
 #include "kestrin/resource.h"
 #include "kestrin/search_state.h"
+#include "tests/win/support/dialog_driver.h"
 
 #include <gtest/gtest.h>
 
@@ -29,19 +30,11 @@ protected:
         frame_ = dynamic_cast<CMainFrame*>(app_->GetMainFrame());
         ASSERT_NE(nullptr, frame_);
         ShowWindow(frame_->hwnd(), SW_SHOW);
-        Pump();
+        wintest::PumpPending();
     }
     void TearDown() override {
         g_commandState.SetIdle();
         app_.reset();
-    }
-
-    static void Pump() {
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
     }
 
     std::unique_ptr<App> app_;
@@ -120,9 +113,7 @@ TEST_F(KestrinFrameTest, ToolBarShowsLabelsAndHoldsTheComboGap) {
     HWND combo = GetDlgItem(bar.hwnd(), ID_FOLDER_COMBO);
     ASSERT_NE(nullptr, combo);
     EXPECT_TRUE(IsWindowVisible(combo));
-    RECT comboRect{};
-    GetWindowRect(combo, &comboRect);
-    MapWindowPoints(nullptr, bar.hwnd(), reinterpret_cast<POINT*>(&comboRect), 2);
+    const RECT comboRect = wintest::ChildRectInParent(combo);
     EXPECT_EQ(gap.left, comboRect.left);
     EXPECT_EQ(gap.right, comboRect.right);
     const LONG style = GetWindowLongA(combo, GWL_STYLE);
@@ -154,35 +145,17 @@ TEST_F(KestrinFrameTest, StatusBarHasFourPanes) {
     EXPECT_EQ(4, static_cast<int>(SendMessageA(status.hwnd(), SB_GETPARTS, 0, 0)));
 }
 
-BOOL CALLBACK TakeDialogWindow(HWND hwnd, LPARAM param) {
-    char className[16] = {};
-    GetClassNameA(hwnd, className, sizeof(className));
-    if (lstrcmpA(className, "#32770") != 0 || !IsWindowVisible(hwnd))
-        return TRUE;
-    *reinterpret_cast<HWND*>(param) = hwnd;
-    return FALSE;
-}
-
-// Presses OK on the first visible dialog-class window of this thread and keeps its static text.
-std::string g_boxText;
-void CALLBACK AnswerBox(HWND, UINT, UINT_PTR timerId, DWORD) {
-    HWND box = nullptr;
-    EnumThreadWindows(GetCurrentThreadId(), &TakeDialogWindow, reinterpret_cast<LPARAM>(&box));
-    if (!box)
-        return;
-    KillTimer(nullptr, timerId);
-    char text[256] = {};
-    GetDlgItemTextA(box, 0xFFFF, text, sizeof(text));
-    g_boxText = text;
-    PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-}
-
 TEST_F(KestrinFrameTest, ClosingWhileBusyWarnsAndKeepsTheWindow) {
     g_commandState.SetBusy();
-    g_boxText.clear();
-    SetTimer(nullptr, 0, 50, &AnswerBox);
-    SendMessageA(frame_->hwnd(), WM_CLOSE, 0, 0);
-    EXPECT_EQ("You should stop first, or you may lost data!", g_boxText);
+    std::string boxText;
+    {
+        wintest::DialogDriver answer({}, [&boxText](HWND box) {
+            boxText = wintest::ItemText(box, wintest::kMessageBoxTextId);
+            wintest::PressButton(box, IDOK);
+        });
+        SendMessageA(frame_->hwnd(), WM_CLOSE, 0, 0);
+    }
+    EXPECT_EQ("You should stop first, or you may lost data!", boxText);
     EXPECT_TRUE(IsWindow(frame_->hwnd()));
     EXPECT_TRUE(IsWindow(GetDlgItem(frame_->hwnd(), AFX_IDW_PANE_FIRST)));
 

@@ -9,21 +9,21 @@ namespace kestrin_test {
 namespace {
 
 uint32_t IndexCount(const std::string& path) {
-    const std::vector<uint8_t> bytes = FileBytes(path);
+    const std::vector<uint8_t> bytes = fixture::ReadFileBytes(path);
     if (bytes.size() < 4)
         return 0;
     return bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
 }
 
 uint64_t FileSizeOf(const std::string& path) {
-    return FileBytes(path).size();
+    return fixture::ReadFileBytes(path).size();
 }
 
 // Closes the first message box that appears and keeps its text.
 class MessageBoxCloser {
 public:
     MessageBoxCloser()
-        : driver_([this](HWND box) {
+        : driver_({}, [this](HWND box) {
               text_ = DialogStaticText(box);
               PostMessageA(box, WM_COMMAND, IDOK, 0);
           }) {}
@@ -73,9 +73,9 @@ TEST_F(KestrinLibraryTest, SaveWritesIndexAndCopiesEveryTemporaryFile) {
         EXPECT_EQ(grid()->GetIconWidth(i), record.width);
         EXPECT_EQ(grid()->GetIconHeight(i), record.height);
         EXPECT_EQ(grid()->GetBitDepth(i), record.bitDepth);
-        const std::vector<uint8_t> copy = FileBytes(GetLibraryIconPath(i));
+        const std::vector<uint8_t> copy = fixture::ReadFileBytes(GetLibraryIconPath(i));
         ASSERT_FALSE(copy.empty()) << i;
-        EXPECT_EQ(FileBytes(GetTempIconPath(i)), copy) << i;
+        EXPECT_EQ(fixture::ReadFileBytes(GetTempIconPath(i)), copy) << i;
     }
     reader.Close();
     EXPECT_EQ("Saved Icons: " + std::to_string(m), host_->PaneText(0));
@@ -110,7 +110,7 @@ TEST_F(KestrinLibraryTest, StoppedSaveRewritesOnlyTheCountAndReadShowsThatMany) 
     EXPECT_LT(n, m);
     EXPECT_EQ(4u + 12u * m, FileSizeOf(index));
     for (uint32_t i = 0; i < n; ++i)
-        EXPECT_EQ(FileBytes(GetTempIconPath(i)), FileBytes(GetLibraryIconPath(i))) << i;
+        EXPECT_EQ(fixture::ReadFileBytes(GetTempIconPath(i)), fixture::ReadFileBytes(GetLibraryIconPath(i))) << i;
     EXPECT_EQ(0, g_bStop.load());
 
     RunAndWait(ID_READ_LIBRARY);
@@ -124,7 +124,7 @@ TEST_F(KestrinLibraryTest, ReadShowsTheLibraryFilesAsSources) {
     const uint32_t m = grid()->GetCount();
     std::vector<std::vector<uint8_t>> saved;
     for (uint32_t i = 0; i < m; ++i)
-        saved.push_back(FileBytes(GetLibraryIconPath(i)));
+        saved.push_back(fixture::ReadFileBytes(GetLibraryIconPath(i)));
     const std::string scannedText = host_->PaneText(1);
 
     host_->Command(ID_READ_LIBRARY);
@@ -137,7 +137,7 @@ TEST_F(KestrinLibraryTest, ReadShowsTheLibraryFilesAsSources) {
         EXPECT_FALSE(grid()->HasResourceName(i));
         EXPECT_EQ(0u, grid()->GetImageIndex(i));
         EXPECT_EQ(i, grid()->GetTempNumber(i));
-        EXPECT_EQ(saved[i], FileBytes(GetTempIconPath(i))) << i;
+        EXPECT_EQ(saved[i], fixture::ReadFileBytes(GetTempIconPath(i))) << i;
     }
     EXPECT_EQ(GetLibraryIconPath(m - 1), view()->GetIconFilePath());
     EXPECT_EQ("Read Icons: " + std::to_string(m), host_->PaneText(0));

@@ -1,65 +1,10 @@
-// The test host frame, the message pump with a time-out and the dialog driver of Kestrin's view tests.
+// The test host frame of Kestrin's view tests.
 #include "tests/win/kestrin_test_host.h"
 
 #include "framework/doc_template.h"
 #include "kestrin/search_state.h"
 
-#include <vector>
-
 namespace kestrin_test {
-
-namespace {
-
-struct DriverState {
-    std::function<bool(HWND)> test;
-    std::function<void(HWND)> action;
-    bool ran = false;
-    bool busy = false;
-};
-
-DriverState* g_driver = nullptr;
-
-BOOL CALLBACK CollectThreadWindow(HWND hwnd, LPARAM lParam) {
-    reinterpret_cast<std::vector<HWND>*>(lParam)->push_back(hwnd);
-    return TRUE;
-}
-
-bool IsDialogClass(HWND hwnd) {
-    char name[16] = {};
-    GetClassNameA(hwnd, name, sizeof(name));
-    return lstrcmpA(name, "#32770") == 0;
-}
-
-void CALLBACK DriverTimer(HWND, UINT, UINT_PTR, DWORD) {
-    DriverState* state = g_driver;
-    if (!state || state->ran || state->busy)
-        return;
-    std::vector<HWND> windows;
-    EnumThreadWindows(GetCurrentThreadId(), CollectThreadWindow, reinterpret_cast<LPARAM>(&windows));
-    for (HWND hwnd : windows) {
-        if (!IsWindowVisible(hwnd) || !IsDialogClass(hwnd) || !state->test(hwnd))
-            continue;
-        state->busy = true;
-        state->ran = true;
-        state->action(hwnd);
-        state->busy = false;
-        return;
-    }
-}
-
-BOOL CALLBACK FindStaticText(HWND hwnd, LPARAM lParam) {
-    char name[16] = {};
-    GetClassNameA(hwnd, name, sizeof(name));
-    if (lstrcmpiA(name, "Static") != 0)
-        return TRUE;
-    std::string text = WindowTextOf(hwnd);
-    if (text.empty())
-        return TRUE;
-    *reinterpret_cast<std::string*>(lParam) = text;
-    return FALSE;
-}
-
-} // namespace
 
 KestrinTestHost::~KestrinTestHost() {
     // Destroying the main frame would post the quit message that ends a message loop.
@@ -122,99 +67,6 @@ bool KestrinTestHost::IsEnabled(UINT id) {
     CommandUI ui(id);
     RouteUpdateCommand(ui);
     return ui.enableSet() && ui.enabled();
-}
-
-void PumpPending() {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_QUIT)
-            continue;
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-}
-
-bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {
-    const ULONGLONG end = GetTickCount64() + timeoutMs;
-    for (;;) {
-        // The test looks after every message, so that it can act while a worker is still sending.
-        if (done())
-            return true;
-        MSG msg;
-        if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.message != WM_QUIT) {
-                TranslateMessage(&msg);
-                DispatchMessageA(&msg);
-            }
-            continue;
-        }
-        if (done())
-            return true;
-        if (GetTickCount64() >= end)
-            return false;
-        MsgWaitForMultipleObjectsEx(0, nullptr, 10, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-    }
-}
-
-DialogDriver::DialogDriver(std::function<bool(HWND)> test, std::function<void(HWND)> action) {
-    g_driver = new DriverState{std::move(test), std::move(action)};
-    timer_ = SetTimer(nullptr, 0, 10, DriverTimer);
-}
-
-DialogDriver::~DialogDriver() {
-    if (timer_)
-        KillTimer(nullptr, timer_);
-    delete g_driver;
-    g_driver = nullptr;
-}
-
-bool DialogDriver::ran() const {
-    return g_driver && g_driver->ran;
-}
-
-ThreadDialogDriver::ThreadDialogDriver(std::function<void(HWND)> action)
-    : action_(std::move(action)), watchedThread_(GetCurrentThreadId()) {
-    thread_ = std::thread([this] {
-        Look();
-        finished_.store(true);
-    });
-}
-
-void ThreadDialogDriver::Look() {
-    while (!quit_.load()) {
-        std::vector<HWND> windows;
-        EnumThreadWindows(watchedThread_, CollectThreadWindow, reinterpret_cast<LPARAM>(&windows));
-        for (HWND hwnd : windows) {
-            if (IsWindowVisible(hwnd) && IsDialogClass(hwnd)) {
-                action_(hwnd);
-                ran_.store(true);
-                return;
-            }
-        }
-        Sleep(5);
-    }
-}
-
-ThreadDialogDriver::~ThreadDialogDriver() {
-    quit_.store(true);
-    // The action may be waiting for the watched thread to answer a message: answer while joining.
-    while (!finished_.load()) {
-        PumpPending();
-        Sleep(1);
-    }
-    thread_.join();
-}
-
-std::string DialogStaticText(HWND dialog) {
-    std::string text;
-    EnumChildWindows(dialog, FindStaticText, reinterpret_cast<LPARAM>(&text));
-    return text;
-}
-
-std::string WindowTextOf(HWND hwnd) {
-    char text[1024] = {};
-    GetWindowTextA(hwnd, text, sizeof(text));
-    return text;
 }
 
 } // namespace kestrin_test

@@ -1,5 +1,5 @@
 // A stand-in for Kestrin's main frame in tests: a frame with the four-pane status bar and the view made by a
-// create context, a message pump with a time-out, and a driver for modal dialogs and message boxes.
+// create context.
 #pragma once
 
 #include "framework/app.h"
@@ -7,14 +7,14 @@
 #include "framework/frame_window.h"
 #include "framework/status_bar.h"
 #include "kestrin/kestrin_view.h"
+#include "tests/win/support/dialog_driver.h"
+#include "tests/win/support/message_pump.h"
 
 #include <windows.h>
 
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 
 namespace kestrin_test {
 
@@ -47,52 +47,10 @@ private:
     CKestrinView* view_ = nullptr;
 };
 
-// Dispatches messages until done() is true or the time-out passes; true when done() became true.
-bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 60000);
-// Dispatches what is queued now.
-void PumpPending();
-
-// Runs action once on the first dialog window (class #32770) of this thread that test() accepts, from a thread
-// timer, so that it also runs inside modal loops. Stops when it has run or when the object goes.
-class DialogDriver {
-public:
-    DialogDriver(std::function<bool(HWND)> test, std::function<void(HWND)> action);
-    ~DialogDriver();
-    DialogDriver(const DialogDriver&) = delete;
-    DialogDriver& operator=(const DialogDriver&) = delete;
-
-    bool ran() const;
-
-private:
-    UINT_PTR timer_ = 0;
-};
-
-// Runs action once, on a helper thread, on the first visible dialog window (class #32770) of the thread that made
-// this object; unlike a timer it is not held up while a worker keeps that thread busy with its messages.
-class ThreadDialogDriver {
-public:
-    explicit ThreadDialogDriver(std::function<void(HWND)> action);
-    // Stops looking and waits for the helper thread.
-    ~ThreadDialogDriver();
-    ThreadDialogDriver(const ThreadDialogDriver&) = delete;
-    ThreadDialogDriver& operator=(const ThreadDialogDriver&) = delete;
-
-    bool ran() const { return ran_.load(); }
-
-private:
-    void Look();
-
-    std::function<void(HWND)> action_;
-    DWORD watchedThread_;
-    std::atomic<bool> ran_{false};
-    std::atomic<bool> quit_{false};
-    std::atomic<bool> finished_{false};
-    std::thread thread_;
-};
-
-// The text of a message box (its static text control), or of any dialog's first static text.
-std::string DialogStaticText(HWND dialog);
-// The window title.
-std::string WindowTextOf(HWND hwnd);
+using wintest::DialogDriver;
+using wintest::DialogStaticText;
+using wintest::PumpPending;
+using wintest::PumpUntil;
+using wintest::ThreadDialogDriver;
 
 } // namespace kestrin_test

@@ -1,8 +1,6 @@
 // The fixture of Kestrin's view tests: scratch trees of fixture files and the core's reading of them.
 #include "tests/win/kestrin_view_fixture.h"
 
-#include "tests/fixtures/ico_builder.h"
-
 #include <cstdlib>
 
 namespace kestrin_test {
@@ -29,56 +27,11 @@ std::vector<ImageSize> CoreImages(const std::string& path, bool isIconFile) {
     return images;
 }
 
-bool FileExists(const std::string& path) {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-bool FolderExists(const std::string& path) {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-std::vector<uint8_t> FileBytes(const std::string& path) {
-    return fixture::ReadFileBytes(path);
-}
-
-void DeleteTree(const std::string& folder) {
-    std::string base = folder;
-    if (!base.empty() && base.back() == '\\')
-        base.pop_back();
-    WIN32_FIND_DATAA data;
-    HANDLE find = FindFirstFileA((base + "\\*").c_str(), &data);
-    if (find != INVALID_HANDLE_VALUE) {
-        do {
-            const std::string name = data.cFileName;
-            if (name == "." || name == "..")
-                continue;
-            const std::string full = base + "\\" + name;
-            if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                DeleteTree(full);
-            else
-                DeleteFileA(full.c_str());
-        } while (FindNextFileA(find, &data));
-        FindClose(find);
-    }
-    RemoveDirectoryA(base.c_str());
-}
-
-bool CopyFixture(const char* name, const std::string& to) {
-    return CopyFileA((std::string(ICONS_FIXTURE_DIR) + name).c_str(), to.c_str(), FALSE) != FALSE;
-}
-
 void RemoveLibrary() {
     DeleteTree(GetLibraryFolder());
 }
 
 void KestrinViewTest::SetUp() {
-    char temp[MAX_PATH] = {};
-    GetTempPathA(MAX_PATH, temp);
-    root_ = std::string(temp) + "kestrin_view_test_" + std::to_string(GetCurrentProcessId()) + "\\";
-    DeleteTree(root_);
-    CreateDirectoryA(root_.c_str(), nullptr);
     RemoveLibrary();
     g_strStartFolder = root_;
     host_ = std::make_unique<KestrinTestHost>();
@@ -99,7 +52,6 @@ void KestrinViewTest::TearDown() {
     host_.reset();
     PumpPending();
     g_filterSettings.Reset();
-    DeleteTree(root_);
     RemoveLibrary();
 }
 

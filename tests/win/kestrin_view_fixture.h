@@ -12,6 +12,7 @@
 #include "kestrin/search_state.h"
 #include "tests/fixtures/ico_builder.h"
 #include "tests/win/kestrin_test_host.h"
+#include "tests/win/support/test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -30,11 +31,11 @@ struct ImageSize {
 // The images the core reads from a file, in order: every image of an icon file, or of each group of a module.
 std::vector<ImageSize> CoreImages(const std::string& path, bool isIconFile);
 
-bool FileExists(const std::string& path);
-bool FolderExists(const std::string& path);
-std::vector<uint8_t> FileBytes(const std::string& path);
-void DeleteTree(const std::string& folder);
-bool CopyFixture(const char* name, const std::string& to);
+using wintest::CopyFixture;
+using wintest::DeleteTree;
+using wintest::FileExists;
+using wintest::FolderExists;
+
 // Deletes the library's index, its icon files and the folder.
 void RemoveLibrary();
 
@@ -60,7 +61,8 @@ protected:
 
     App app_;
     std::unique_ptr<KestrinTestHost> host_;
-    std::string root_; // the scratch folder, with a trailing backslash
+    wintest::ScratchFolder scratch_{"kestrin_view_test"};
+    std::string root_ = scratch_.path() + "\\"; // the scratch folder, with a trailing backslash
 };
 
 } // namespace kestrin_test

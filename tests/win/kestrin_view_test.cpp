@@ -130,7 +130,7 @@ TEST_F(KestrinViewCommandTest, PropertiesShowTheSelectedCell) {
     EXPECT_EQ(grid()->GetIconHeight(3), shown.height);
     EXPECT_EQ(grid()->GetBitDepth(3), shown.bitDepth);
     EXPECT_EQ(grid()->GetFileSize(3), shown.byteSize);
-    EXPECT_EQ(FileBytes(GetTempIconPath(3)).size(), shown.byteSize);
+    EXPECT_EQ(fixture::ReadFileBytes(GetTempIconPath(3)).size(), shown.byteSize);
     EXPECT_EQ(grid()->GetSourcePath(3), shown.sourcePath);
 
     // Two selected icons: the command is ignored.
@@ -153,9 +153,6 @@ bool IsEnabledItem(HWND dialog, int id) {
 void Click(HWND dialog, int id) {
     SendDlgItemMessageA(dialog, id, BM_CLICK, 0, 0);
 }
-bool IsFiltersDialog(HWND hwnd) {
-    return WindowTextOf(hwnd) == "Filters";
-}
 
 TEST_F(KestrinViewCommandTest, FilterDialogShowsAppliesAndKeepsSettings) {
     struct Seen {
@@ -167,11 +164,11 @@ TEST_F(KestrinViewCommandTest, FilterDialogShowsAppliesAndKeepsSettings) {
         bool tickKeptWhileDisabled = false;
     } seen;
     {
-        DialogDriver driver(IsFiltersDialog, [&seen](HWND dialog) {
+        DialogDriver driver({.caption = "Filters"}, [&seen](HWND dialog) {
             for (size_t i = 0; i < std::size(kAllBoxes); ++i) {
                 const int id = kAllBoxes[i];
                 const bool isAll = id == IDC_ALL_SIZES || id == IDC_ALL_COLORS || id == IDC_ALL_FILES;
-                seen.texts[i] = WindowTextOf(GetDlgItem(dialog, id));
+                seen.texts[i] = wintest::ItemText(dialog, id);
                 if (isAll && !IsChecked(dialog, id))
                     seen.allChecked = false;
                 if (!isAll && (IsChecked(dialog, id) || IsEnabledItem(dialog, id)))
@@ -218,7 +215,7 @@ TEST_F(KestrinViewCommandTest, FilterDialogShowsAppliesAndKeepsSettings) {
     const FilterSettings before = g_filterSettings;
     bool reopenedRight = false;
     {
-        DialogDriver driver(IsFiltersDialog, [&reopenedRight](HWND dialog) {
+        DialogDriver driver({.caption = "Filters"}, [&reopenedRight](HWND dialog) {
             reopenedRight = IsChecked(dialog, IDC_SIZE_16) && !IsEnabledItem(dialog, IDC_SIZE_16) &&
                             IsChecked(dialog, IDC_FILES_DLL) && IsEnabledItem(dialog, IDC_FILES_DLL) &&
                             !IsChecked(dialog, IDC_ALL_FILES);
@@ -241,7 +238,7 @@ TEST_F(KestrinViewCommandTest, CloseWarnsWhileBusyAndCleansTheCacheWhenIdle) {
     std::string warning;
     {
         // The box is closed from a helper thread: the running worker keeps this thread's timers from firing.
-        ThreadDialogDriver driver([&warning](HWND box) {
+        ThreadDialogDriver driver({}, [&warning](HWND box) {
             warning = DialogStaticText(box);
             PostMessageA(box, WM_COMMAND, IDOK, 0);
         });
@@ -259,7 +256,7 @@ TEST_F(KestrinViewCommandTest, CloseWarnsWhileBusyAndCleansTheCacheWhenIdle) {
     ASSERT_TRUE(FileExists(GetTempIconPath(0)));
     std::string cleaningText;
     {
-        ThreadDialogDriver driver([&cleaningText](HWND box) { cleaningText = DialogStaticText(box); });
+        ThreadDialogDriver driver({}, [&cleaningText](HWND box) { cleaningText = DialogStaticText(box); });
         SendMessageA(host_->hwnd(), WM_CLOSE, 0, 0);
     }
     EXPECT_EQ("Cleaning the searching cache, please wait a minute...", cleaningText);
