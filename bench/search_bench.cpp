@@ -117,13 +117,11 @@ public:
         params.height = 600;
         if (!Window::Create(params))
             return false;
-        IconListOptions options;
-        options.variant = IconListVariant::Kestrin;
-        grid_ = std::make_unique<CIconListWnd>(std::move(options));
+        grid_ = std::make_unique<CIconListWnd>();
         if (!grid_->Create(hwnd(), RECT{0, 0, 800, 600}))
             return false;
         sink_ = std::make_unique<TimedSink>(*grid_, times_);
-        loader_ = std::make_unique<IconLoader>(LoaderKind::Kestrin, sink_.get(), IsWantedImage);
+        loader_ = std::make_unique<IconLoader>(sink_.get(), KestrinLoaderOptions());
         loader_->SetPhaseHook([this](LoaderPhase phase, bool begin) {
             const int64_t now = Now();
             if (begin) {

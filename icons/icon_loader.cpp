@@ -39,8 +39,8 @@ private:
 
 } // namespace
 
-IconLoader::IconLoader(LoaderKind kind, IconSink* sink, ImageTest imageTest)
-    : kind_(kind), sink_(sink), imageTest_(std::move(imageTest)), processId_(CurrentProcessId()) {}
+IconLoader::IconLoader(IconSink* sink, LoaderOptions options)
+    : sink_(sink), options_(std::move(options)), processId_(CurrentProcessId()) {}
 
 bool IconLoader::HasModuleExtension(const std::string& path) {
     const size_t dot = path.rfind('.');
@@ -68,7 +68,7 @@ bool IconLoader::LoadIcoFile(const char* path) {
 
 bool IconLoader::LoadModuleIcons(const char* path) {
     const std::string modulePath = path != nullptr ? path : "";
-    if (kind_ == LoaderKind::Brontel && !HasModuleExtension(modulePath))
+    if (options_.checkModuleExtension && !HasModuleExtension(modulePath))
         return false;
     modulePath_ = modulePath;
     FreeGroupNames();
@@ -100,7 +100,7 @@ bool IconLoader::CollectGroupNames(ModuleResources& module) {
     FreeGroupNames();
     if (!module.EnumGroupIconNames(groupNames_))
         return false;
-    if (kind_ == LoaderKind::Brontel) {
+    if (options_.keepGroupLabels) {
         groupLabels_.reserve(groupNames_.size());
         for (const ResourceName& name : groupNames_) {
             std::string label = name.GroupLabel();
@@ -165,7 +165,5 @@ void IconLoader::CacheImages(const IconSet& set, const std::string& sourcePath, 
 }
 
 bool IconLoader::Accepts(const IconImageInfo& image) const {
-    if (kind_ != LoaderKind::Kestrin || !imageTest_)
-        return true;
-    return imageTest_(image.width, image.height, image.bitDepth);
+    return !options_.imageTest || options_.imageTest(image.width, image.height, image.bitDepth);
 }

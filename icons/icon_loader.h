@@ -13,11 +13,18 @@
 
 class ModuleResources;
 
-// Brontel checks module extensions and keeps group labels; Kestrin tries any path and filters images.
-enum class LoaderKind { Brontel, Kestrin };
-
 // Decides whether an image is cached and shown; an empty test accepts every image.
 using ImageTest = std::function<bool(uint32_t width, uint32_t height, uint32_t bitDepth)>;
+
+// How a host wants its sources loaded. The defaults try any path, keep no labels and take every image.
+struct LoaderOptions {
+    // LoadModuleIcons refuses, before touching any state, a path whose extension is not a source type's.
+    bool checkModuleExtension = false;
+    // CollectGroupNames also keeps a label ("Icon [%d]" / "Icon [%s]", at most 255 characters) per group.
+    bool keepGroupLabels = false;
+    // Asked for each image before it is cached; a refused image gets no file, no item and no number.
+    ImageTest imageTest;
+};
 
 inline constexpr size_t kMaxGroupLabel = 255;
 
@@ -28,25 +35,26 @@ using PhaseHook = std::function<void(LoaderPhase phase, bool begin)>;
 
 class IconLoader {
 public:
-    IconLoader(LoaderKind kind, IconSink* sink, ImageTest imageTest = {});
+    explicit IconLoader(IconSink* sink, LoaderOptions options = {});
     IconLoader(const IconLoader&) = delete;
     IconLoader& operator=(const IconLoader&) = delete;
 
     // True when the text after the last '.' of the path is ico, exe, dll, ocx or scr in any case.
     static bool HasModuleExtension(const std::string& path);
 
-    // Reads an icon file, replacing the previous icon-file set, and caches every image (Kestrin: every accepted
-    // image). False, with nothing added, when the file cannot be read.
+    // Reads an icon file, replacing the previous icon-file set, and caches every image the image test accepts.
+    // False, with nothing added, when the file cannot be read.
     bool LoadIcoFile(const char* path);
 
     // Opens a module and loads each of its group icons in enumeration order. False when the extension is refused
-    // (Brontel), the module cannot be opened, or it has no group icons. A group that fails to load is skipped.
+    // (with the extension check), the module cannot be opened, or it has no group icons. A group that fails to
+    // load is skipped.
     bool LoadModuleIcons(const char* path);
 
     // Loads one group icon of the current module, replacing the previous group set. False when it cannot be read.
     bool LoadIconGroup(const ResourceName& name);
 
-    // Fills the group names (and, for Brontel, their labels) from an open module. False when enumeration fails.
+    // Fills the group names (and, when kept, their labels) from an open module. False when enumeration fails.
     bool CollectGroupNames(ModuleResources& module);
     void FreeGroupNames();
 
@@ -54,11 +62,10 @@ public:
     // restarts numbering at 0.
     void ClearCache(bool removeFolder);
 
-    LoaderKind Kind() const { return kind_; }
+    const LoaderOptions& Options() const { return options_; }
     IconSink* Sink() const { return sink_; }
     void SetSink(IconSink* sink) { sink_ = sink; }
-    // Ignored by the Brontel form.
-    void SetImageTest(ImageTest imageTest) { imageTest_ = std::move(imageTest); }
+    void SetImageTest(ImageTest imageTest) { options_.imageTest = std::move(imageTest); }
     // An observer of the phases (a benchmark's timer); empty -> none.
     void SetPhaseHook(PhaseHook hook) { phaseHook_ = std::move(hook); }
 
@@ -79,9 +86,8 @@ private:
     void CacheImages(const IconSet& set, const std::string& sourcePath, const ResourceName* resource);
     bool Accepts(const IconImageInfo& image) const;
 
-    LoaderKind kind_;
     IconSink* sink_;
-    ImageTest imageTest_;
+    LoaderOptions options_;
     PhaseHook phaseHook_;
     IconSetPtr groupSet_;
     IconSetPtr icoSet_;

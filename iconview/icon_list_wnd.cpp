@@ -190,18 +190,16 @@ LRESULT CIconListWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return result;
     }
     case WM_RBUTTONDOWN: {
-        if (options_.variant == IconListVariant::Kestrin) {
-            if (!InputAllowed())
-                return 0;
+        if (!InputAllowed())
+            return 0;
+        if (options_.rightPressSelects)
             OnButtonDown(point, ICN_RCLICK);
-            const LRESULT result = DefaultProc(message, wParam, lParam);
-            SetFocus(hwnd());
-            return result;
-        }
-        HWND target = options_.rightClickTarget ? options_.rightClickTarget() : nullptr;
-        if (target)
+        if (HWND target = options_.rightClickTarget ? options_.rightClickTarget() : nullptr)
             SendMessageA(target, WM_RBUTTONDOWN, wParam, lParam);
-        return DefaultProc(message, wParam, lParam);
+        const LRESULT result = DefaultProc(message, wParam, lParam);
+        if (options_.rightPressSelects)
+            SetFocus(hwnd());
+        return result;
     }
     case WM_SETFOCUS: {
         const LRESULT result = DefaultProc(message, wParam, lParam);
@@ -306,13 +304,12 @@ void CIconListWnd::DrawItem(HDC dc, uint32_t index, bool selected) {
 }
 
 void CIconListWnd::ReportSelectedItem(uint32_t index) {
-    if (options_.variant != IconListVariant::Kestrin || !options_.statusTarget)
+    if (!options_.statusTarget || options_.statusMessage == 0)
         return;
     HWND target = options_.statusTarget();
     if (!target || !IsWindow(target))
         return;
-    char found[48];
-    std::snprintf(found, sizeof(found), "Found Icons: %u", static_cast<unsigned>(GetCount()));
+    const std::string found = options_.countLabel + std::to_string(GetCount());
     const std::string& path = sourcePaths_[index];
     std::string description;
     if (HasIcoExtension(path)) {
@@ -320,7 +317,8 @@ void CIconListWnd::ReportSelectedItem(uint32_t index) {
     } else {
         description = path + "@" + resourceNames_[index].GroupLabel() + "@" + std::to_string(imageIndexes_[index]);
     }
-    SendMessageA(target, WM_SETSTATUS, reinterpret_cast<WPARAM>(found), reinterpret_cast<LPARAM>(description.c_str()));
+    SendMessageA(target, options_.statusMessage, reinterpret_cast<WPARAM>(found.c_str()),
+                 reinterpret_cast<LPARAM>(description.c_str()));
 }
 
 void CIconListWnd::SelectByClick(uint32_t index) {
@@ -365,5 +363,5 @@ void CIconListWnd::InvalidateItem(uint32_t index) {
 }
 
 bool CIconListWnd::InputAllowed() const {
-    return options_.variant != IconListVariant::Kestrin || !options_.canStart || options_.canStart();
+    return !options_.inputAllowed || options_.inputAllowed();
 }

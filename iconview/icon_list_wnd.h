@@ -19,20 +19,23 @@ inline constexpr WORD ICN_DBLCLK = 2;
 inline constexpr WORD ICN_CLICK = 3;
 inline constexpr WORD ICN_RCLICK = 4;
 
-// Sent to Kestrin's status target: wParam the "Found Icons: %u" text, lParam the selected item's description.
-inline constexpr UINT WM_SETSTATUS = WM_USER + 10;
-
-enum class IconListVariant { Brontel, Kestrin };
-
-// What the host plugs in; only the members of the chosen variant are used.
+// What a host chooses of the grid's mouse handling and reporting. The defaults: every press is handled, a right
+// press is left to default processing, nothing is reported.
 struct IconListOptions {
-    IconListVariant variant = IconListVariant::Brontel;
-    // Brontel: the window that receives a copy of WM_RBUTTONDOWN (the icon view); none -> not forwarded.
+    // Mouse presses (left, double, right) are dropped at once, with no selection change, default processing or
+    // focus change, while this says false; none -> always handled.
+    std::function<bool()> inputAllowed;
+    // A right press on an item selects it as a left click does, posts ICN_RCLICK then ICN_SELCHANGE and takes the
+    // focus.
+    bool rightPressSelects = false;
+    // The window that is sent a copy of WM_RBUTTONDOWN (same key flags, same point) before default processing;
+    // none, or no window -> not forwarded.
     std::function<HWND()> rightClickTarget;
-    // Kestrin: mouse input is ignored while this says false (a search is running); none -> always allowed.
-    std::function<bool()> canStart;
-    // Kestrin: the window that receives WM_SETSTATUS when an item is drawn selected; none -> no report.
+    // When an item is drawn selected, statusMessage is sent to this window: wParam the count text (countLabel
+    // followed by the item count), lParam the item's identity text. None, no window or message 0 -> no report.
     std::function<HWND()> statusTarget;
+    UINT statusMessage = 0;
+    std::string countLabel;
 };
 
 class CIconListWnd : public ScrollView, public IconSink {
@@ -86,7 +89,7 @@ private:
     void ReportSelectedItem(uint32_t index);
     // Applies a click on an item to the selection, redrawing only the changed cells.
     void SelectByClick(uint32_t index);
-    // A left press, double click or (Kestrin) right press on the grid; codes are posted when an item is hit.
+    // A left press, double click or selecting right press on the grid; codes are posted when an item is hit.
     void OnButtonDown(POINT client, WORD code);
     void PostNotify(WORD code);
     void InvalidateItem(uint32_t index);

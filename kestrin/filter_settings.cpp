@@ -83,3 +83,9 @@ bool IsWantedFile(std::string_view path, int* isIconFile) {
 bool IsWantedImage(uint32_t w, uint32_t h, uint32_t b) {
     return g_filterSettings.AcceptsImage(w, h, b);
 }
+
+LoaderOptions KestrinLoaderOptions() {
+    LoaderOptions options;
+    options.imageTest = IsWantedImage;
+    return options;
+}

@@ -1,6 +1,8 @@
 // Kestrin's search filters: which files the walk picks by extension and which icon images a search keeps.
 #pragma once
 
+#include "icons/icon_loader.h"
+
 #include <array>
 #include <cstdint>
 #include <string_view>
@@ -48,3 +50,7 @@ std::string_view FileExtension(std::string_view path);
 // The two tests over g_filterSettings.
 bool IsWantedFile(std::string_view path, int* isIconFile);
 bool IsWantedImage(uint32_t w, uint32_t h, uint32_t b);
+
+// The loaders as a search uses them: any path the walk picked is tried as a module, no group labels are kept, and
+// every image goes through the image test of the live filters.
+LoaderOptions KestrinLoaderOptions();

@@ -39,6 +39,16 @@ void SetPane(HWND bar, int index, const std::string& text) {
 
 } // namespace
 
+IconListOptions KestrinGridOptions(std::function<HWND()> statusTarget) {
+    IconListOptions options;
+    options.inputAllowed = [] { return g_commandState.canStart != 0; };
+    options.rightPressSelects = true;
+    options.statusTarget = std::move(statusTarget);
+    options.statusMessage = WM_SETSTATUS;
+    options.countLabel = "Found Icons: ";
+    return options;
+}
+
 CKestrinView::CKestrinView() = default;
 
 CKestrinView::~CKestrinView() {
@@ -60,11 +70,7 @@ void CKestrinView::OnInitialUpdate() {
     // A new document would run this again; the grid, the result and the state of a run stay as they are.
     if (m_pGrid)
         return;
-    IconListOptions options;
-    options.variant = IconListVariant::Kestrin;
-    options.canStart = [] { return g_commandState.canStart != 0; };
-    options.statusTarget = [this] { return hwnd(); };
-    auto grid = std::make_unique<CIconListWnd>(std::move(options));
+    auto grid = std::make_unique<CIconListWnd>(KestrinGridOptions([this] { return hwnd(); }));
     RECT client{};
     GetClientRect(hwnd(), &client);
     if (!grid->Create(hwnd(), client, IDC_ICON_GRID))
@@ -79,7 +85,7 @@ void CKestrinView::OnInitialUpdate() {
     m_nScannedFiles = 0;
     g_filterSettings.Reset();
     m_nTimerId = 1;
-    m_loader = std::make_unique<IconLoader>(LoaderKind::Kestrin, m_pGrid.get(), IsWantedImage);
+    m_loader = std::make_unique<IconLoader>(m_pGrid.get(), KestrinLoaderOptions());
 }
 
 LRESULT CKestrinView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

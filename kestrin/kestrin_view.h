@@ -8,10 +8,15 @@
 #include "icons/icon_loader.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+// The grid as Kestrin's view uses it: mouse input only while a search may start, a right press selects and is
+// reported, and the item drawn selected is sent to the status target as WM_SETSTATUS with "Found Icons: %u".
+IconListOptions KestrinGridOptions(std::function<HWND()> statusTarget);
 
 class CKestrinView : public View {
 public:

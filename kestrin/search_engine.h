@@ -1,7 +1,6 @@
 // Kestrin's search worker and the messages every worker sends the view (all synchronous, none posted).
 #pragma once
 
-#include "iconview/icon_list_wnd.h" // WM_SETSTATUS (WM_USER + 10): pane 0 text in wParam, pane 2 text in lParam
 #include "kestrin/search_state.h"
 
 #include <windows.h>
@@ -19,7 +18,9 @@ inline constexpr UINT WM_SAVEDONE = WM_USER + 8;
 // The library clear has ended: wParam 0 done, 1 stopped, 2 no index file.
 inline constexpr UINT WM_CLEARDONE = WM_USER + 9;
 
-static_assert(WM_SETSTATUS == WM_USER + 10, "workers, the grid and the view share one status message");
+// Sets the status bar: wParam the text of pane 0, lParam that of pane 2. Sent by the workers, the icon grid and
+// the view itself.
+inline constexpr UINT WM_SETSTATUS = WM_USER + 10;
 
 // What one search run starts from, copied on the user-interface thread when the run starts.
 struct SearchRequest {

@@ -1,5 +1,5 @@
 // Tests of the loaders: numbering of cached images across files and modules, items handed to the sink, group
-// names and labels, extension rules, Kestrin's image test, clearing, and per-process cache folders.
+// names and labels, the extension check, the image test, clearing, and per-process cache folders.
 #include "icons/ico_file.h"
 #include "icons/icon_loader.h"
 #include "icons/module_resources.h"
@@ -41,6 +41,14 @@ private:
     bool enumerates_;
     std::vector<ResourceName> names_;
 };
+
+// The options Brontel's icon view loads with: module extensions checked, group labels kept, every image taken.
+LoaderOptions CheckedLabelledOptions() {
+    LoaderOptions options;
+    options.checkModuleExtension = true;
+    options.keepGroupLabels = true;
+    return options;
+}
 
 std::string Fixture(const char* name) {
     return std::string(ICONS_FIXTURE_DIR) + name;
@@ -108,7 +116,7 @@ protected:
 };
 
 TEST_F(IconLoaderTest, NumbersImagesAcrossAnIconFileAndAModule) {
-    IconLoader loader(LoaderKind::Brontel, &sink_);
+    IconLoader loader(&sink_, CheckedLabelledOptions());
     const std::string icoPath = ThreeImageIco();
     const std::string modulePath = Fixture("icons32.dll");
     ASSERT_TRUE(loader.LoadIcoFile(icoPath.c_str()));
@@ -158,32 +166,32 @@ TEST_F(IconLoaderTest, NumbersImagesAcrossAnIconFileAndAModule) {
 }
 
 TEST_F(IconLoaderTest, GroupNamesAndLabels) {
-    IconLoader brontel(LoaderKind::Brontel, &sink_);
-    IconLoader kestrin(LoaderKind::Kestrin, &sink_);
+    IconLoader labelled(&sink_, CheckedLabelledOptions());
+    IconLoader plain(&sink_);
     const std::string modulePath = Fixture("icons32.dll");
-    ASSERT_TRUE(brontel.LoadModuleIcons(modulePath.c_str()));
-    ASSERT_TRUE(kestrin.LoadModuleIcons(modulePath.c_str()));
+    ASSERT_TRUE(labelled.LoadModuleIcons(modulePath.c_str()));
+    ASSERT_TRUE(plain.LoadModuleIcons(modulePath.c_str()));
     std::vector<ResourceName> names;
     std::vector<std::string> labels;
     for (const ExpectedGroup& group : FixtureGroups()) {
         names.push_back(group.name);
         labels.push_back(group.label);
     }
-    EXPECT_EQ(brontel.GroupNames(), names);
-    EXPECT_EQ(brontel.GroupLabels(), labels);
-    EXPECT_EQ(kestrin.GroupNames(), names);
-    EXPECT_TRUE(kestrin.GroupLabels().empty());
+    EXPECT_EQ(labelled.GroupNames(), names);
+    EXPECT_EQ(labelled.GroupLabels(), labels);
+    EXPECT_EQ(plain.GroupNames(), names);
+    EXPECT_TRUE(plain.GroupLabels().empty());
 
     // Labels are cut at 255 characters; a failed enumeration leaves no names behind.
     FakeModule longName(true, {ResourceName::Text(std::string(300, 'N')), ResourceName::Id(65535)});
-    ASSERT_TRUE(brontel.CollectGroupNames(longName));
-    ASSERT_EQ(brontel.GroupLabels().size(), 2u);
-    EXPECT_EQ(brontel.GroupLabels()[0], "Icon [" + std::string(249, 'N'));
-    EXPECT_EQ(brontel.GroupLabels()[1], "Icon [65535]");
+    ASSERT_TRUE(labelled.CollectGroupNames(longName));
+    ASSERT_EQ(labelled.GroupLabels().size(), 2u);
+    EXPECT_EQ(labelled.GroupLabels()[0], "Icon [" + std::string(249, 'N'));
+    EXPECT_EQ(labelled.GroupLabels()[1], "Icon [65535]");
     FakeModule failing(false, {ResourceName::Id(1)});
-    EXPECT_FALSE(brontel.CollectGroupNames(failing));
-    EXPECT_TRUE(brontel.GroupNames().empty());
-    EXPECT_TRUE(brontel.GroupLabels().empty());
+    EXPECT_FALSE(labelled.CollectGroupNames(failing));
+    EXPECT_TRUE(labelled.GroupNames().empty());
+    EXPECT_TRUE(labelled.GroupLabels().empty());
 }
 
 TEST_F(IconLoaderTest, ModuleExtensionRules) {
@@ -199,7 +207,7 @@ TEST_F(IconLoaderTest, ModuleExtensionRules) {
     for (const auto& c : cases)
         EXPECT_EQ(IconLoader::HasModuleExtension(c.path), c.module) << c.path;
 
-    // Brontel refuses a module under another extension before touching its state; Kestrin reads it.
+    // With the check a module under another extension is refused before any state changes; without it, read.
     const fs::path renamed = root_ / "ICONS32.TXT";
     const fs::path upper = root_ / "A.B" / "ICONS32.DLL";
     fs::create_directories(upper.parent_path());
@@ -207,24 +215,24 @@ TEST_F(IconLoaderTest, ModuleExtensionRules) {
     fs::copy_file(Fixture("icons32.dll"), upper);
     fs::copy_file(Fixture("icons32.dll"), root_ / "A.B" / "module");
 
-    IconLoader brontel(LoaderKind::Brontel, &sink_);
-    ASSERT_TRUE(brontel.LoadModuleIcons(upper.c_str()));
+    IconLoader checked(&sink_, CheckedLabelledOptions());
+    ASSERT_TRUE(checked.LoadModuleIcons(upper.c_str()));
     const size_t loaded = sink_.items.size();
     EXPECT_EQ(loaded, 14u);
-    EXPECT_FALSE(brontel.LoadModuleIcons(renamed.c_str()));
-    EXPECT_FALSE(brontel.LoadModuleIcons((root_ / "A.B" / "module").c_str()));
-    EXPECT_EQ(brontel.ModulePath(), upper.string());
-    EXPECT_EQ(brontel.GroupNames().size(), 5u);
+    EXPECT_FALSE(checked.LoadModuleIcons(renamed.c_str()));
+    EXPECT_FALSE(checked.LoadModuleIcons((root_ / "A.B" / "module").c_str()));
+    EXPECT_EQ(checked.ModulePath(), upper.string());
+    EXPECT_EQ(checked.GroupNames().size(), 5u);
     EXPECT_EQ(sink_.items.size(), loaded);
-    EXPECT_EQ(brontel.TempCounter(), loaded);
+    EXPECT_EQ(checked.TempCounter(), loaded);
 
-    IconLoader kestrin(LoaderKind::Kestrin, &sink_);
-    EXPECT_TRUE(kestrin.LoadModuleIcons(renamed.c_str()));
+    IconLoader unchecked(&sink_);
+    EXPECT_TRUE(unchecked.LoadModuleIcons(renamed.c_str()));
     EXPECT_EQ(sink_.items.size(), 2 * loaded);
 }
 
 TEST_F(IconLoaderTest, FailuresAddNothing) {
-    IconLoader loader(LoaderKind::Brontel, &sink_);
+    IconLoader loader(&sink_, CheckedLabelledOptions());
     const std::string good = ThreeImageIco();
     ASSERT_TRUE(loader.LoadIcoFile(good.c_str()));
     ASSERT_TRUE(loader.LoadModuleIcons(Fixture("icons32.dll").c_str()));
@@ -250,7 +258,7 @@ TEST_F(IconLoaderTest, FailuresAddNothing) {
 }
 
 TEST_F(IconLoaderTest, BrokenGroupsAreSkippedAndTheRestLoad) {
-    IconLoader loader(LoaderKind::Brontel, &sink_);
+    IconLoader loader(&sink_, CheckedLabelledOptions());
     const std::string modulePath = Fixture("broken32.dll");
     ASSERT_TRUE(loader.LoadModuleIcons(modulePath.c_str()));
     EXPECT_EQ(loader.GroupNames().size(), 4u);
@@ -290,7 +298,7 @@ TEST_F(IconLoaderTest, AFailingFirstGroupDoesNotStopTheOthers) {
     const std::string patched = (root_ / "patched.dll").string();
     ASSERT_TRUE(fixture::WriteFileBytes(patched, bytes));
 
-    IconLoader loader(LoaderKind::Brontel, &sink_);
+    IconLoader loader(&sink_, CheckedLabelledOptions());
     ASSERT_TRUE(loader.LoadModuleIcons(patched.c_str()));
     EXPECT_EQ(loader.GroupNames().size(), 5u);
     ASSERT_EQ(sink_.items.size(), 12u);
@@ -299,13 +307,15 @@ TEST_F(IconLoaderTest, AFailingFirstGroupDoesNotStopTheOthers) {
     EXPECT_EQ(sink_.items[11].resource, ResourceName::Id(10));
 }
 
-TEST_F(IconLoaderTest, KestrinImageTestSkipsWithoutNumbering) {
+TEST_F(IconLoaderTest, ImageTestSkipsWithoutNumbering) {
     std::vector<ExpectedImage> asked;
     // Accepts everything but 32 x 32 images.
-    IconLoader loader(LoaderKind::Kestrin, &sink_, [&](uint32_t w, uint32_t h, uint32_t depth) {
+    LoaderOptions options;
+    options.imageTest = [&](uint32_t w, uint32_t h, uint32_t depth) {
         asked.push_back({w, h, depth});
         return w != 32;
-    });
+    };
+    IconLoader loader(&sink_, options);
     const std::string icoPath = ThreeImageIco();
     ASSERT_TRUE(loader.LoadIcoFile(icoPath.c_str()));
     ASSERT_EQ(asked.size(), 3u);
@@ -333,16 +343,16 @@ TEST_F(IconLoaderTest, KestrinImageTestSkipsWithoutNumbering) {
     EXPECT_EQ(loader.TempCounter(), sink_.items.size());
     EXPECT_EQ(CachedFileCount(pid), sink_.items.size());
 
-    // Brontel has no image test.
-    RecordingSink brontelSink;
-    IconLoader brontel(LoaderKind::Brontel, &brontelSink, [](uint32_t, uint32_t, uint32_t) { return false; });
-    brontel.SetProcessIdForTesting(pid + 1);
-    ASSERT_TRUE(brontel.LoadIcoFile(icoPath.c_str()));
-    EXPECT_EQ(brontelSink.items.size(), 3u);
+    // Without an image test every image is taken.
+    RecordingSink everySink;
+    IconLoader every(&everySink, CheckedLabelledOptions());
+    every.SetProcessIdForTesting(pid + 1);
+    ASSERT_TRUE(every.LoadIcoFile(icoPath.c_str()));
+    EXPECT_EQ(everySink.items.size(), 3u);
 }
 
 TEST_F(IconLoaderTest, ClearRestartsNumberingAndReplacesOldFiles) {
-    IconLoader loader(LoaderKind::Brontel, &sink_);
+    IconLoader loader(&sink_, CheckedLabelledOptions());
     ASSERT_TRUE(loader.LoadIcoFile(ThreeImageIco().c_str()));
     const uint32_t pid = CurrentProcessId();
     ASSERT_EQ(CachedFileCount(pid), 3u);
@@ -374,8 +384,8 @@ TEST_F(IconLoaderTest, ClearRestartsNumberingAndReplacesOldFiles) {
 
 TEST_F(IconLoaderTest, EachProcessHasItsOwnFolder) {
     RecordingSink otherSink;
-    IconLoader first(LoaderKind::Brontel, &sink_);
-    IconLoader second(LoaderKind::Kestrin, &otherSink);
+    IconLoader first(&sink_, CheckedLabelledOptions());
+    IconLoader second(&otherSink);
     first.SetProcessIdForTesting(1111);
     second.SetProcessIdForTesting(2222);
     const std::string a = ThreeImageIco();
@@ -403,7 +413,7 @@ TEST_F(IconLoaderTest, UnwritableCacheStillGivesItems) {
     const fs::path blocker = root_ / "blocker";
     ASSERT_TRUE(fixture::WriteFileBytes(blocker.string(), {1}));
     setenv("TMPDIR", (blocker / "tmp").c_str(), 1);
-    IconLoader loader(LoaderKind::Kestrin, &sink_);
+    IconLoader loader(&sink_);
     ASSERT_TRUE(loader.LoadIcoFile(ThreeImageIco().c_str()));
     ASSERT_EQ(sink_.items.size(), 3u);
     EXPECT_EQ(sink_.items[2].tempNumber, 2u);

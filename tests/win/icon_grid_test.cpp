@@ -1,5 +1,6 @@
 // The icon grid under Wine: layout and scroll sizes, hit tests, mouse selection and its notifications, the two
-// program variants, item columns, drawing checked on pixels, and a grid of a real module's icons.
+// hosts' options (right-press forwarding or selection, the input gate, the status report), item columns, drawing
+// checked on pixels, and a grid of a real module's icons.
 #include "framework/gdi.h"
 #include "framework/host_window.h"
 #include "iconview/icon_list_wnd.h"
@@ -20,6 +21,7 @@ constexpr int kCell = 106;
 constexpr uint32_t kMissingTemp = 900000; // temporary file numbers no test writes
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kSelectedFill = RGB(10, 36, 105);
+constexpr UINT kStatusMessage = WM_APP + 23; // any message a host picks for the status report
 
 // A 32-bit bitmap icon image of one opaque colour.
 std::vector<uint8_t> SolidImage(uint32_t width, uint32_t height, COLORREF color) {
@@ -101,7 +103,7 @@ protected:
         case WM_RBUTTONDOWN:
             received.push_back({message, wParam, lParam});
             return 0;
-        case WM_SETSTATUS:
+        case kStatusMessage:
             statuses.emplace_back(reinterpret_cast<const char*>(wParam), reinterpret_cast<const char*>(lParam));
             return 0;
         default:
@@ -331,7 +333,7 @@ TEST_F(GridTest, ClicksSelectAndPostClickThenSelectionChange) {
     EXPECT_EQ(GetFocus(), grid_->hwnd());
 }
 
-TEST_F(GridTest, BrontelRightPressIsForwardedAndLeavesTheSelection) {
+TEST_F(GridTest, RightPressIsForwardedAndLeavesTheSelection) {
     Recorder target;
     ASSERT_TRUE(target.Create());
     IconListOptions options;
@@ -349,11 +351,12 @@ TEST_F(GridTest, BrontelRightPressIsForwardedAndLeavesTheSelection) {
     EXPECT_EQ(target.received[0].message, static_cast<UINT>(WM_RBUTTONDOWN));
     EXPECT_EQ(target.received[0].wParam, static_cast<WPARAM>(MK_RBUTTON | MK_SHIFT));
     EXPECT_EQ(target.received[0].lParam, MAKELPARAM(at.x, at.y));
+    EXPECT_NE(GetFocus(), grid_->hwnd());
 }
 
-TEST_F(GridTest, KestrinRightPressSelectsAndPostsRightClick) {
+TEST_F(GridTest, SelectingRightPressPostsRightClick) {
     IconListOptions options;
-    options.variant = IconListVariant::Kestrin;
+    options.rightPressSelects = true;
     MakeGrid(400, 300, options);
     AddMissing(6);
     Paint();
@@ -371,11 +374,11 @@ TEST_F(GridTest, KestrinRightPressSelectsAndPostsRightClick) {
     EXPECT_EQ(TakeNotifications(), Codes{});
 }
 
-TEST_F(GridTest, KestrinIgnoresMouseWhileASearchRuns) {
-    int canStart = 0;
+TEST_F(GridTest, ClosedInputGateDropsEveryPress) {
+    int gateOpen = 0;
     IconListOptions options;
-    options.variant = IconListVariant::Kestrin;
-    options.canStart = [&canStart] { return canStart != 0; };
+    options.rightPressSelects = true;
+    options.inputAllowed = [&gateOpen] { return gateOpen != 0; };
     MakeGrid(400, 300, options);
     AddMissing(6);
     Paint();
@@ -387,19 +390,20 @@ TEST_F(GridTest, KestrinIgnoresMouseWhileASearchRuns) {
         EXPECT_EQ(TakeNotifications(), Codes{});
         EXPECT_NE(GetFocus(), grid_->hwnd());
     }
-    canStart = 1;
+    gateOpen = 1;
     Click(3);
     EXPECT_EQ(Selection(), Indexes{3});
     EXPECT_EQ(TakeNotifications(), (Codes{ICN_CLICK, ICN_SELCHANGE}));
     EXPECT_EQ(GetFocus(), grid_->hwnd());
 }
 
-TEST_F(GridTest, KestrinReportsTheItemDrawnSelected) {
+TEST_F(GridTest, ReportsTheItemDrawnSelected) {
     Recorder status;
     ASSERT_TRUE(status.Create());
     IconListOptions options;
-    options.variant = IconListVariant::Kestrin;
     options.statusTarget = [&status] { return status.hwnd(); };
+    options.statusMessage = kStatusMessage;
+    options.countLabel = "Found Icons: ";
     MakeGrid(400, 300, options);
     grid_->AddIcon(FileItem(kMissingTemp, 32, 32, 32, "C:\\art\\set.v2.ICO", 2));
     grid_->AddIcon(ModuleItem(kMissingTemp, "C:\\bin\\tool.dll", ResourceName::Text("MAIN"), 1));
@@ -615,7 +619,10 @@ bool SaveWindowBitmap(HWND hwnd, const char* path) {
 
 TEST_F(GridTest, RealModuleIconsFillAGrid) {
     MakeGrid(760, 540);
-    IconLoader loader(LoaderKind::Brontel, grid_.get());
+    LoaderOptions checkedLabelled;
+    checkedLabelled.checkModuleExtension = true;
+    checkedLabelled.keepGroupLabels = true;
+    IconLoader loader(grid_.get(), checkedLabelled);
     ASSERT_TRUE(loader.LoadModuleIcons("C:\\windows\\system32\\shell32.dll"));
     const uint32_t count = grid_->GetCount();
     ASSERT_GT(count, 20u);

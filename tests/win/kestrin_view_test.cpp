@@ -1,6 +1,8 @@
-// Kestrin's view commands under Wine: the selection mirror and the enabling that depends on it, Save As through a
-// path hook, Properties through a dialog hook, the filter dialog, and closing while busy and while idle.
+// Kestrin's view commands under Wine: the selection mirror and the enabling that depends on it, the grid's presses
+// and status report, Save As through a path hook, Properties through a dialog hook, the filter dialog, and closing
+// while busy and while idle.
 #include "kestrin/search_engine.h"
+#include "kestrin/search_library.h"
 #include "tests/win/kestrin_view_fixture.h"
 
 #include <cstring>
@@ -79,6 +81,45 @@ TEST_F(KestrinViewCommandTest, SelectionMirrorFollowsClicksOnlyAndDrivesSaveAsAn
     EXPECT_TRUE(host_->IsEnabled(ID_ICON_PROPERTIES));
     EXPECT_FALSE(host_->IsEnabled(ID_SAVE_AS_ICON));
     ASSERT_TRUE(WaitForWorker());
+}
+
+TEST_F(KestrinViewCommandTest, GridPressesWaitForIdleAndTheSelectedIconIsNamedInTheStatusBar) {
+    BuildSmallTree(root_ + "tree\\");
+    SearchAndWait(root_ + "tree\\");
+    const uint32_t found = grid()->GetCount();
+    ASSERT_GE(found, 3u);
+    UpdateWindow(grid()->hwnd());
+    auto press = [this](UINT message, uint32_t index) {
+        const RECT cell = grid()->GetItemRect(index);
+        const POINT scroll = grid()->GetScrollPosition();
+        const LPARAM at = MAKELPARAM((cell.left + cell.right) / 2 - scroll.x, (cell.top + cell.bottom) / 2 - scroll.y);
+        SendMessageA(grid()->hwnd(), message, message == WM_RBUTTONDOWN ? MK_RBUTTON : MK_LBUTTON, at);
+    };
+    auto selection = [this] {
+        std::vector<uint32_t> cells;
+        grid()->GetSelection(cells);
+        return cells;
+    };
+
+    // A right press selects as a click does; the icon drawn selected goes to panes 0 and 2.
+    press(WM_RBUTTONDOWN, 2);
+    EXPECT_EQ(std::vector<uint32_t>{2}, selection());
+    EXPECT_EQ("Found Icons: " + std::to_string(found), host_->PaneText(0));
+    EXPECT_EQ(IconIdentityText(grid()->GetSourcePath(2), grid()->GetResourceName(2), grid()->GetImageIndex(2)),
+              host_->PaneText(2));
+
+    // While a run is busy every press is dropped.
+    BuildLargeTree(root_ + "big\\", 60);
+    g_strStartFolder = root_ + "big\\";
+    host_->Command(ID_START_SEARCH);
+    ASSERT_TRUE(PumpUntil([this] { return grid()->GetCount() >= 3; }));
+    press(WM_LBUTTONDOWN, 1);
+    press(WM_RBUTTONDOWN, 1);
+    EXPECT_TRUE(selection().empty());
+    host_->Command(ID_STOP_SEARCH);
+    ASSERT_TRUE(WaitForWorker());
+    press(WM_LBUTTONDOWN, 1);
+    EXPECT_EQ(std::vector<uint32_t>{1}, selection());
 }
 
 TEST_F(KestrinViewCommandTest, SaveAsWritesTheSelectedIconsInSelectionOrder) {

@@ -166,7 +166,10 @@ TEST_F(TempCacheWinTest, ClearingLeavesOtherProcessesAndOpenFiles) {
 
 TEST_F(TempCacheWinTest, LoadsFixtureModuleAndClears) {
     RecordingSink sink;
-    IconLoader loader(LoaderKind::Brontel, &sink);
+    LoaderOptions checkedLabelled;
+    checkedLabelled.checkModuleExtension = true;
+    checkedLabelled.keepGroupLabels = true;
+    IconLoader loader(&sink, checkedLabelled);
     const std::string ico = WriteIco("one.ico", {fixture::MakeBitmapImage(24, 24, 8, 5)});
     ASSERT_TRUE(loader.LoadIcoFile(ico.c_str()));
     // Upper-case extension, read through LoadLibraryExA as a data file.
@@ -187,20 +190,20 @@ TEST_F(TempCacheWinTest, LoadsFixtureModuleAndClears) {
         EXPECT_TRUE(IsFile(GetTempIconPath(n))) << n;
     }
 
-    // The Brontel form refuses other extensions before LoadLibraryExA sees them.
+    // The extension check refuses other extensions before LoadLibraryExA sees them; without it they load.
     const std::string renamed = private_ + "icons32.txt";
     ASSERT_TRUE(CopyFileA(module.c_str(), renamed.c_str(), FALSE));
     EXPECT_FALSE(loader.LoadModuleIcons(renamed.c_str()));
-    IconLoader kestrin(LoaderKind::Kestrin, &sink);
-    kestrin.SetProcessIdForTesting(GetCurrentProcessId() + 8);
-    EXPECT_TRUE(kestrin.LoadModuleIcons(renamed.c_str()));
+    IconLoader unchecked(&sink);
+    unchecked.SetProcessIdForTesting(GetCurrentProcessId() + 8);
+    EXPECT_TRUE(unchecked.LoadModuleIcons(renamed.c_str()));
     EXPECT_EQ(sink.items.size(), 29u);
 
     loader.ClearCache(true);
     EXPECT_EQ(loader.TempCounter(), 0u);
     EXPECT_FALSE(IsFolder(Own(GetCurrentProcessId())));
     EXPECT_TRUE(IsFolder(Parent()));
-    kestrin.ClearCache(true);
+    unchecked.ClearCache(true);
     EXPECT_FALSE(IsFolder(Parent()));
 }
 
@@ -219,7 +222,7 @@ TEST_F(TempCacheWinTest, LoadsASystemModule) {
     ASSERT_GT(expected, 0u);
 
     RecordingSink sink;
-    IconLoader loader(LoaderKind::Brontel, &sink);
+    IconLoader loader(&sink);
     ASSERT_TRUE(loader.LoadModuleIcons(system.c_str()));
     EXPECT_EQ(loader.GroupNames(), names);
     ASSERT_EQ(sink.items.size(), expected);
