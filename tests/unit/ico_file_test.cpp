@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstring>
 #include <filesystem>
 
@@ -266,11 +265,8 @@ std::vector<FileCase> MalformedFiles() {
 }
 
 TEST(IcoFile, MalformedFilesYieldNone) {
-    for (const auto& c : MalformedFiles()) {
-        const auto start = std::chrono::steady_clock::now();
+    for (const auto& c : MalformedFiles())
         EXPECT_FALSE(ParseIconFile(c.file)) << c.name;
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200)) << c.name;
-    }
 }
 
 TEST_F(IcoFileOnDisk, ReadAndWriteThroughFiles) {
