@@ -2,6 +2,11 @@
 // browse dialog, filters, a search, the status panes, the temporary icon files, selection, Save As, Properties,
 // the search library, closing while busy and while idle, and a second instance. Writes a log and screenshots.
 //   kestrin_e2e.exe KESTRIN_EXE SEARCH_FOLDER OUTPUT_FOLDER
+#include "tests/win/support/dialog_driver.h"
+#include "tests/win/support/picture.h"
+#include "tests/win/support/test_files.h"
+#include "tests/win/support/window_query.h"
+
 #include <windows.h>
 #include <commctrl.h>
 
@@ -50,23 +55,15 @@ void Check(bool ok, const char* what, const std::string& detail = {}) {
         ++g_failures;
 }
 
-// Waits (pumping this thread's messages) until ready says true; false after timeoutMs.
+// Waits (pumping this thread's messages) until ready says true; false after timeoutMs. Asks every 50 ms: asking
+// usually sends to the program.
 bool WaitFor(const std::function<bool()>& ready, DWORD timeoutMs) {
-    const DWORD start = GetTickCount();
-    while (!ready()) {
-        if (GetTickCount() - start > timeoutMs)
-            return false;
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-            DispatchMessageA(&msg);
-        Sleep(50);
-    }
-    return true;
+    return wintest::PumpUntil(ready, timeoutMs, 50);
 }
 
-bool FileExists(const std::string& path) {
-    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
+using wintest::FileExists;
+using wintest::ItemText;
+using wintest::PressButton;
 
 std::vector<std::string> ListFiles(const std::string& folder, const char* pattern) {
     std::vector<std::string> names;
@@ -84,33 +81,16 @@ std::vector<std::string> ListFiles(const std::string& folder, const char* patter
 
 // The whole (virtual) desktop as a 24-bit BMP in the output folder.
 void Screenshot(const char* name) {
-    const int width = GetSystemMetrics(SM_CXVIRTUALSCREEN);
-    const int height = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    const int left = GetSystemMetrics(SM_XVIRTUALSCREEN);
+    const int top = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    const RECT desktop{left, top, left + GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                       top + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
     HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    BITMAPINFO info{};
-    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, height, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, width, height, screen, GetSystemMetrics(SM_XVIRTUALSCREEN),
-           GetSystemMetrics(SM_YVIRTUALSCREEN), SRCCOPY);
-    SelectObject(memory, old);
-    const DWORD stride = (static_cast<DWORD>(width) * 3 + 3) & ~3u;
-    const DWORD size = stride * static_cast<DWORD>(height);
-    BITMAPFILEHEADER file{0x4D42, static_cast<DWORD>(sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER)) + size, 0, 0,
-                          sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER)};
-    const std::string path = g_output + name + ".bmp";
-    if (FILE* out = fopen(path.c_str(), "wb")) {
-        fwrite(&file, sizeof(file), 1, out);
-        fwrite(&info.bmiHeader, sizeof(info.bmiHeader), 1, out);
-        fwrite(bits, 1, size, out);
-        fclose(out);
-        Log("screenshot %s", path.c_str());
-    }
-    DeleteObject(bitmap);
-    DeleteDC(memory);
+    const wintest::Picture picture = wintest::CapturePixels(screen, desktop);
     ReleaseDC(nullptr, screen);
+    const std::string path = g_output + name + ".bmp";
+    if (wintest::SaveBmp(picture, path))
+        Log("screenshot %s", path.c_str());
 }
 
 // A block of memory inside the program, for control messages whose pointers the system does not carry across.
@@ -230,63 +210,17 @@ bool RunToEnd(UINT command, DWORD timeoutMs) {
     return WaitIdle(timeoutMs);
 }
 
-struct DialogSearch {
-    const char* caption;
-    HWND found;
-};
-
-BOOL CALLBACK TakeDialog(HWND window, LPARAM param) {
-    auto* search = reinterpret_cast<DialogSearch*>(param);
-    char className[16] = {};
-    GetClassNameA(window, className, sizeof(className));
-    if (lstrcmpA(className, "#32770") != 0 || !IsWindowVisible(window))
-        return TRUE;
-    char caption[128] = {};
-    GetWindowTextA(window, caption, sizeof(caption));
-    if (search->caption && lstrcmpA(caption, search->caption) != 0)
-        return TRUE;
-    search->found = window;
-    return FALSE;
-}
-
 // A visible dialog of the program's user-interface thread (captioned so, when a caption is given).
 HWND WaitDialog(const char* caption, DWORD timeoutMs = 15000) {
-    DialogSearch search{caption, nullptr};
+    HWND found = nullptr;
     WaitFor(
-        [&] {
-            EnumThreadWindows(g_app.process.dwThreadId, &TakeDialog, reinterpret_cast<LPARAM>(&search));
-            return search.found != nullptr;
-        },
+        [&] { return (found = wintest::FindThreadWindow(g_app.process.dwThreadId, {.caption = caption})) != nullptr; },
         timeoutMs);
-    return search.found;
-}
-
-void PressButton(HWND dialog, int id) {
-    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+    return found;
 }
 
 bool WaitGone(HWND window, DWORD timeoutMs = 15000) {
     return WaitFor([window] { return !IsWindow(window) || !IsWindowVisible(window); }, timeoutMs);
-}
-
-std::string ItemText(HWND dialog, int id) {
-    char text[512] = {};
-    GetDlgItemTextA(dialog, id, text, sizeof(text));
-    return text;
-}
-
-// The text of a static control of a message box.
-std::string BoxText(HWND box) {
-    std::string text;
-    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-        char className[16] = {};
-        GetClassNameA(child, className, sizeof(className));
-        char buffer[512] = {};
-        GetWindowTextA(child, buffer, sizeof(buffer));
-        if (lstrcmpiA(className, "Static") == 0 && buffer[0])
-            text = buffer;
-    }
-    return text;
 }
 
 // Real mouse input at a point of a window's client area (with Ctrl held when asked).
@@ -337,20 +271,9 @@ POINT CellCenter(uint32_t index) {
             static_cast<LONG>(index / columns) * kCell + kCell / 2};
 }
 
-BOOL CALLBACK TakeTree(HWND window, LPARAM param) {
-    char className[32] = {};
-    GetClassNameA(window, className, sizeof(className));
-    if (lstrcmpiA(className, WC_TREEVIEWA) != 0)
-        return TRUE;
-    *reinterpret_cast<HWND*>(param) = window;
-    return FALSE;
-}
-
-// The folder tree's pop-up window (a top-level tree view of the program's user-interface thread).
-HWND FindTree() {
-    HWND found = nullptr;
-    EnumThreadWindows(g_app.process.dwThreadId, &TakeTree, reinterpret_cast<LPARAM>(&found));
-    return found;
+// The folder tree's pop-up window when it shows (a top-level tree view of the program's user-interface thread).
+HWND FindShownTree() {
+    return wintest::FindThreadWindow(g_app.process.dwThreadId, {.className = WC_TREEVIEWA});
 }
 
 std::string TreeItemText(HWND tree, HTREEITEM item) {
@@ -387,7 +310,7 @@ bool PickFolder(const std::string& prefix, const char* screenshot = nullptr) {
     RECT comboRect{};
     GetClientRect(g_app.combo, &comboRect);
     HWND tree = nullptr;
-    auto shown = [&] { return (tree = FindTree()) != nullptr && IsWindowVisible(tree); };
+    auto shown = [&] { return (tree = FindShownTree()) != nullptr; };
     // The first click into a window that is not yet active may only activate it.
     for (int attempt = 0; attempt < 2 && !shown(); ++attempt) {
         Click(g_app.combo, {comboRect.right / 2, comboRect.bottom / 2});
@@ -417,12 +340,9 @@ bool PickFolder(const std::string& prefix, const char* screenshot = nullptr) {
     return true;
 }
 
-std::string TempFolder(DWORD processId) {
-    char temp[MAX_PATH] = {};
-    GetTempPathA(MAX_PATH, temp);
-    char folder[MAX_PATH + 32];
-    snprintf(folder, sizeof(folder), "%sKestrinTemp\\%lu\\", temp, static_cast<unsigned long>(processId));
-    return folder;
+// The program's temporary icon folder.
+std::string KestrinCacheFolder(DWORD processId) {
+    return wintest::TempFolder() + "KestrinTemp\\" + std::to_string(processId) + "\\";
 }
 
 // The count of "Found Icons: %u" (a search) or "Read Icons: %u" (a library read).
@@ -472,6 +392,7 @@ void Run(const std::string& searchFolder) {
     if (browse) {
         SetDlgItemTextA(browse, kBrowseEditId, searchFolder.c_str());
         Sleep(200);
+        Screenshot("kestrin_browse_dialog");
         PressButton(browse, IDOK);
         const bool accepted = WaitGone(browse);
         Check(accepted, "the browse dialog accepts the typed folder", searchFolder);
@@ -507,7 +428,7 @@ void Run(const std::string& searchFolder) {
     Check(found > 0, "icons found", PaneText(0));
     Check(PaneText(1).rfind("Scanned Files: ", 0) == 0 && PaneText(1) != "Scanned Files: 0", "files scanned",
           PaneText(1));
-    const std::string temp = TempFolder(g_app.process.dwProcessId);
+    const std::string temp = KestrinCacheFolder(g_app.process.dwProcessId);
     const size_t tempFiles = ListFiles(temp, "*.ico").size();
     Check(tempFiles == found, "one temporary icon file per icon", temp + " holds " + std::to_string(tempFiles));
     Screenshot("kestrin_main_after_search");
@@ -579,12 +500,12 @@ void Run(const std::string& searchFolder) {
     Check(CountFromPane(PaneText(0)) == found, "the library reads back every icon", PaneText(0));
 
     // Closing during a run: a search of the local drives is long enough.
-    Check(PickFolder("Local hard drives"), "the local drives are picked");
+    Check(PickFolder("Local hard drives", "kestrin_folder_tree_after_browse"), "the local drives are picked");
     Command(kStartSearch);
     WaitFor([] { return Enabled(kStopSearch); }, 10000);
     PostMessageA(g_app.frame, WM_CLOSE, 0, 0);
     HWND warning = WaitDialog(nullptr);
-    const std::string warningText = warning ? BoxText(warning) : std::string();
+    const std::string warningText = warning ? wintest::DialogStaticText(warning) : std::string();
     Check(warningText == "You should stop first, or you may lost data!", "closing while busy warns", warningText);
     if (warning)
         PressButton(warning, IDOK);
@@ -613,7 +534,7 @@ void Run(const std::string& searchFolder) {
     const size_t libraryFiles = ListFiles(library, "*.ico").size();
     PostMessageA(g_app.frame, WM_CLOSE, 0, 0);
     Check(WaitForSingleObject(g_app.process.hProcess, 60000) == WAIT_OBJECT_0, "closing when idle ends the program");
-    const std::string closedTemp = TempFolder(g_app.process.dwProcessId);
+    const std::string closedTemp = KestrinCacheFolder(g_app.process.dwProcessId);
     Check(GetFileAttributesA(closedTemp.c_str()) == INVALID_FILE_ATTRIBUTES, "the temporary icon folder is gone",
           closedTemp);
     WIN32_FILE_ATTRIBUTE_DATA after{};

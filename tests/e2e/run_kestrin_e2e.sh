@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Runs the Kestrin end-to-end driver in Wine's virtual desktop against a private copy of Kestrin.exe and a small
-# folder of fixture icons and modules; prints the driver's log and leaves PNG screenshots in build/screenshots/.
+# folder of fixture icons and modules; prints the driver's log and leaves PNG screenshots in screenshots/ beside
+# BUILD_DIR (build/screenshots/ for build/win32).
 #   run_kestrin_e2e.sh BUILD_DIR KESTRIN_EXE DRIVER_EXE
 set -uo pipefail
 build=$(cd "${1:?usage: run_kestrin_e2e.sh BUILD_DIR KESTRIN_EXE DRIVER_EXE}" && pwd)
 kestrin=${2:?}
 driver=${3:?}
 root=$(cd "$(dirname "$0")/../.." && pwd)
-shots="$root/build/screenshots"
+shots="$(dirname "$build")/screenshots"
 work="$build/e2e_kestrin"
 
 started_env=

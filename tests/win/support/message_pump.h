@@ -15,7 +15,7 @@ constexpr DWORD kHangGuardMs = 60000;
 void PumpPending();
 
 // Dispatches messages until done() is true or timeoutMs passes; true when done() became true. done() is asked after
-// every message, so that a test can act while another thread is still sending.
-bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = kHangGuardMs);
+// every message, so that a test can act while another thread is still sending, and every pollMs while none comes.
+bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = kHangGuardMs, DWORD pollMs = 10);
 
 } // namespace wintest
