@@ -4,10 +4,13 @@
 #include "framework/doc_template.h"
 #include "framework/document.h"
 #include "framework/frame_window.h"
+#include "framework/handles.h"
 #include "framework/string_format.h"
 #include "framework/window.h"
 
 #include <shellapi.h>
+
+#include <cstring>
 
 namespace {
 
@@ -77,6 +80,9 @@ HWND App::GetMainWindow() const {
 
 int App::Main(int showCommand) {
     showCommand_ = showCommand;
+    // The user-interface thread lives in a single-threaded apartment: the shell's folders, its folder browser and
+    // its objects need COM.
+    const ComApartment apartment;
     int exitCode = 0;
     try {
         if (InitInstance()) {
@@ -168,51 +174,91 @@ HKEY App::OpenSectionKey(const char* section, bool write) const {
     return result == ERROR_SUCCESS ? key : nullptr;
 }
 
-std::string App::GetProfileString(const char* section, const char* entry, const char* defaultValue) const {
-    std::string value = defaultValue ? defaultValue : "";
-    HKEY key = OpenSectionKey(section, false);
+bool App::ReadProfileValue(const char* section, const char* entry, DWORD& type, std::vector<uint8_t>& data) const {
+    RegistryKey key(OpenSectionKey(section, false));
     if (!key)
-        return value;
-    char buffer[1024] = {};
-    DWORD size = sizeof(buffer) - 1;
-    DWORD type = 0;
-    if (RegQueryValueExA(key, entry, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size) == ERROR_SUCCESS &&
-        (type == REG_SZ || type == REG_EXPAND_SZ) && size < sizeof(buffer)) {
-        buffer[size] = '\0';
-        value = buffer;
+        return false;
+    // The value may grow between asking for its size and reading it: ask again until it fits.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        DWORD size = 0;
+        if (RegQueryValueExA(key.get(), entry, nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
+            return false;
+        data.assign(size, 0);
+        const LONG result =
+            RegQueryValueExA(key.get(), entry, nullptr, &type, data.empty() ? nullptr : data.data(), &size);
+        if (result == ERROR_SUCCESS) {
+            data.resize(size < data.size() ? size : data.size());
+            return true;
+        }
+        if (result != ERROR_MORE_DATA)
+            return false;
     }
-    RegCloseKey(key);
+    return false;
+}
+
+std::string App::GetProfileString(const char* section, const char* entry, const char* defaultValue) const {
+    DWORD type = 0;
+    std::vector<uint8_t> data;
+    if (!ReadProfileValue(section, entry, type, data) || (type != REG_SZ && type != REG_EXPAND_SZ))
+        return defaultValue ? defaultValue : "";
+    // Stored strings normally end with their terminator; one written without it is taken whole.
+    std::string value(data.begin(), data.end());
+    const size_t end = value.find('\0');
+    if (end != std::string::npos)
+        value.resize(end);
     return value;
 }
 
 int App::GetProfileInt(const char* section, const char* entry, int defaultValue) const {
-    HKEY key = OpenSectionKey(section, false);
-    if (!key)
-        return defaultValue;
-    DWORD value = 0;
-    DWORD size = sizeof(value);
     DWORD type = 0;
-    int result = defaultValue;
-    if (RegQueryValueExA(key, entry, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) == ERROR_SUCCESS &&
-        type == REG_DWORD && size == sizeof(value))
-        result = static_cast<int>(value);
-    RegCloseKey(key);
-    return result;
+    std::vector<uint8_t> data;
+    if (!ReadProfileValue(section, entry, type, data))
+        return defaultValue;
+    if (type == REG_DWORD && data.size() == sizeof(DWORD)) {
+        DWORD value = 0;
+        memcpy(&value, data.data(), sizeof(value));
+        return static_cast<int>(value);
+    }
+    return defaultValue;
+}
+
+bool App::GetProfileBinary(const char* section, const char* entry, std::vector<uint8_t>& data) const {
+    DWORD type = 0;
+    std::vector<uint8_t> read;
+    if (!ReadProfileValue(section, entry, type, read) || type != REG_BINARY)
+        return false;
+    data = std::move(read);
+    return true;
+}
+
+bool App::WriteProfileValue(const char* section, const char* entry, DWORD type, const void* data, size_t size) {
+    RegistryKey key(OpenSectionKey(section, true));
+    if (!key)
+        return false;
+    if (!data)
+        return RegDeleteValueA(key.get(), entry) == ERROR_SUCCESS;
+    if (size > 0x7FFFFFFF)
+        return false;
+    return RegSetValueExA(key.get(), entry, 0, type, static_cast<const BYTE*>(data), static_cast<DWORD>(size)) ==
+           ERROR_SUCCESS;
 }
 
 bool App::WriteProfileString(const char* section, const char* entry, const char* value) {
-    HKEY key = OpenSectionKey(section, true);
-    if (!key)
-        return false;
-    LONG result = ERROR_SUCCESS;
-    if (value) {
-        result = RegSetValueExA(key, entry, 0, REG_SZ, reinterpret_cast<const BYTE*>(value),
-                                static_cast<DWORD>(lstrlenA(value) + 1));
-    } else {
-        RegDeleteValueA(key, entry);
+    if (!value) {
+        WriteProfileValue(section, entry, REG_SZ, nullptr, 0);
+        return true;
     }
-    RegCloseKey(key);
-    return result == ERROR_SUCCESS;
+    return WriteProfileValue(section, entry, REG_SZ, value, strlen(value) + 1);
+}
+
+bool App::WriteProfileInt(const char* section, const char* entry, int value) {
+    const DWORD stored = static_cast<DWORD>(value);
+    return WriteProfileValue(section, entry, REG_DWORD, &stored, sizeof(stored));
+}
+
+bool App::WriteProfileBinary(const char* section, const char* entry, const uint8_t* data, size_t size) {
+    static const uint8_t kNothing = 0;
+    return WriteProfileValue(section, entry, REG_BINARY, data ? data : &kNothing, data ? size : 0);
 }
 
 void App::LoadStdProfileSettings(UINT maxRecentFiles) {

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -83,9 +84,14 @@ public:
     void LoadStdProfileSettings(UINT maxRecentFiles = 4);
     const std::vector<std::string>& GetRecentFiles() const { return recentFiles_; }
     UINT GetMaxRecentFiles() const { return maxRecentFiles_; }
+    // Profile values of any length; what is missing or of another type gives the default (false for binary).
     std::string GetProfileString(const char* section, const char* entry, const char* defaultValue = "") const;
     int GetProfileInt(const char* section, const char* entry, int defaultValue) const;
+    bool GetProfileBinary(const char* section, const char* entry, std::vector<uint8_t>& data) const;
+    // Writing a null string removes the value.
     bool WriteProfileString(const char* section, const char* entry, const char* value);
+    bool WriteProfileInt(const char* section, const char* entry, int value);
+    bool WriteProfileBinary(const char* section, const char* entry, const uint8_t* data, size_t size);
 
     void AddDocTemplate(std::unique_ptr<SingleDocTemplate> docTemplate);
     SingleDocTemplate* GetDocTemplate() const { return docTemplate_.get(); }
@@ -107,6 +113,9 @@ protected:
 private:
     // The key of a section, opened for reading (write = false) or created; null when there is none.
     HKEY OpenSectionKey(const char* section, bool write) const;
+    bool ReadProfileValue(const char* section, const char* entry, DWORD& type, std::vector<uint8_t>& data) const;
+    // A null data removes the value.
+    bool WriteProfileValue(const char* section, const char* entry, DWORD type, const void* data, size_t size);
 
     FrameWindow* mainFrame_ = nullptr;
     std::unique_ptr<SingleDocTemplate> docTemplate_;

@@ -1,6 +1,8 @@
 // Dialog: the dialog procedure, the default handlers and the data-exchange helpers.
 #include "framework/dialog.h"
 
+#include "framework/window.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -146,6 +148,15 @@ INT_PTR CALLBACK Dialog::StaticDialogProc(HWND hwnd, UINT message, WPARAM wParam
     }
     if (!self)
         return FALSE;
+    // Controls of the framework get their own notifications first.
+    if (LRESULT reflected = 0; Window::ReflectToChild(hwnd, message, wParam, lParam, reflected)) {
+        const bool colour = message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC;
+        const bool direct = colour || message == WM_COMPAREITEM || message == WM_VKEYTOITEM || message == WM_CHARTOITEM;
+        if (direct)
+            return static_cast<INT_PTR>(reflected);
+        SetWindowLongPtrA(hwnd, DWLP_MSGRESULT, reflected);
+        return TRUE;
+    }
     INT_PTR result = FALSE;
     try {
         result = self->DialogProc(message, wParam, lParam);

@@ -6,8 +6,8 @@ bool FileFind::FindFile(const char* pattern) {
     const std::string search = pattern && *pattern ? pattern : "*.*";
     const size_t slash = search.find_last_of("\\/:");
     root_ = slash == std::string::npos ? std::string() : search.substr(0, slash + 1);
-    handle_ = ::FindFirstFileA(search.c_str(), &next_);
-    hasNext_ = handle_ != INVALID_HANDLE_VALUE;
+    handle_.Reset(::FindFirstFileA(search.c_str(), &next_));
+    hasNext_ = handle_.valid();
     return hasNext_;
 }
 
@@ -16,14 +16,12 @@ bool FileFind::FindNextFile() {
         return false;
     current_ = next_;
     found_ = true;
-    hasNext_ = ::FindNextFileA(handle_, &next_) != FALSE;
+    hasNext_ = ::FindNextFileA(handle_.get(), &next_) != FALSE;
     return hasNext_;
 }
 
 void FileFind::Close() {
-    if (handle_ != INVALID_HANDLE_VALUE)
-        FindClose(handle_);
-    handle_ = INVALID_HANDLE_VALUE;
+    handle_.Reset();
     hasNext_ = false;
     found_ = false;
     root_.clear();

@@ -1,6 +1,8 @@
 // FileFind: walks the entries matching a pattern with FindFirstFileA/FindNextFileA.
 #pragma once
 
+#include "framework/handles.h"
+
 #include <windows.h>
 
 #include <string>
@@ -31,7 +33,7 @@ public:
     const WIN32_FIND_DATAA& data() const { return current_; }
 
 private:
-    HANDLE handle_ = INVALID_HANDLE_VALUE;
+    FindHandle handle_;
     WIN32_FIND_DATAA next_{};    // the entry the system returned last, not yet handed out
     WIN32_FIND_DATAA current_{}; // the entry FindNextFile made current
     bool hasNext_ = false;

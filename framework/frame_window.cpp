@@ -2,7 +2,10 @@
 #include "framework/frame_window.h"
 
 #include "framework/document.h"
+#include "framework/menu.h"
+#include "framework/status_bar.h"
 #include "framework/string_format.h"
+#include "framework/tool_bar.h"
 #include "framework/view.h"
 
 #include <commctrl.h>
@@ -19,6 +22,32 @@ bool IsToolBar(HWND hwnd) {
     return lstrcmpiA(className, TOOLBARCLASSNAMEA) == 0;
 }
 
+// The key shown by a status-bar indicator pane, or 0 for other panes.
+int IndicatorKey(UINT id) {
+    switch (id) {
+    case ID_INDICATOR_CAPS:
+        return VK_CAPITAL;
+    case ID_INDICATOR_NUM:
+        return VK_NUMLOCK;
+    case ID_INDICATOR_SCRL:
+        return VK_SCROLL;
+    default:
+        return 0;
+    }
+}
+
+BOOL CALLBACK CollectWindow(HWND hwnd, LPARAM lParam) {
+    reinterpret_cast<std::vector<HWND>*>(lParam)->push_back(hwnd);
+    return TRUE;
+}
+
+// Every window inside parent, depth-first in z-order.
+std::vector<HWND> Descendants(HWND parent) {
+    std::vector<HWND> windows;
+    EnumChildWindows(parent, &CollectWindow, reinterpret_cast<LPARAM>(&windows));
+    return windows;
+}
+
 bool HasVisibleStyle(HWND hwnd) {
     return (GetWindowLongPtrA(hwnd, GWL_STYLE) & WS_VISIBLE) != 0;
 }
@@ -27,22 +56,6 @@ int WindowHeight(HWND hwnd) {
     RECT rect{};
     GetWindowRect(hwnd, &rect);
     return rect.bottom - rect.top;
-}
-
-void ApplyToMenuItem(HMENU menu, UINT position, const CommandUI& ui) {
-    if (ui.enableSet())
-        EnableMenuItem(menu, position, MF_BYPOSITION | (ui.enabled() ? MF_ENABLED : MF_GRAYED));
-    if (!ui.checkSet())
-        return;
-    MENUITEMINFOA info{};
-    info.cbSize = sizeof(info);
-    info.fMask = MIIM_FTYPE | MIIM_STATE;
-    if (!GetMenuItemInfoA(menu, position, TRUE, &info))
-        return;
-    info.fMask = MIIM_FTYPE | MIIM_STATE;
-    info.fType = ui.radio() ? (info.fType | MFT_RADIOCHECK) : (info.fType & ~MFT_RADIOCHECK);
-    info.fState = ui.check() != 0 ? (info.fState | MFS_CHECKED) : (info.fState & ~MFS_CHECKED);
-    SetMenuItemInfoA(menu, position, TRUE, &info);
 }
 
 void ApplyToToolBarButton(HWND toolBar, UINT id, const CommandUI& ui) {
@@ -112,7 +125,9 @@ View* FrameWindow::CreateView(CreateContext& context, UINT id, HWND parent) {
     std::unique_ptr<View> view = context.newView();
     if (!view)
         return nullptr;
-    if (!view->Create(parent ? parent : hwnd(), context.document, id, RECT{0, 0, 0, 0}, WS_CHILD | WS_VISIBLE))
+    // A view that fills this frame starts at its final size, so what it builds while it is created fits.
+    const RECT rect = (!parent || parent == hwnd()) && id == AFX_IDW_PANE_FIRST ? GetPaneRect() : RECT{0, 0, 0, 0};
+    if (!view->Create(parent ? parent : hwnd(), context.document, id, rect, WS_CHILD | WS_VISIBLE))
         return nullptr;
     return static_cast<View*>(AdoptPane(std::move(view)));
 }
@@ -251,6 +266,19 @@ void FrameWindow::CenterWindow() {
     SetWindowPos(hwnd(), nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+std::vector<FrameWindow*> FrameWindow::FramesBetween(View* view) {
+    std::vector<FrameWindow*> frames;
+    if (!view || !view->hwnd() || !hwnd())
+        return frames;
+    for (HWND h = GetParent(view->hwnd()); h && h != hwnd(); h = GetParent(h)) {
+        if (auto* frame = dynamic_cast<FrameWindow*>(Window::FromHandle(h)))
+            frames.push_back(frame);
+        if (!(GetWindowLongPtrA(h, GWL_STYLE) & WS_CHILD))
+            return {};
+    }
+    return frames;
+}
+
 bool FrameWindow::RouteCommand(UINT id, UINT code, HWND control) {
     View* view = activeView_ ? activeView_ : FindFirstView();
     if (view) {
@@ -258,6 +286,10 @@ bool FrameWindow::RouteCommand(UINT id, UINT code, HWND control) {
             return true;
         if (Document* document = view->GetDocument(); document && document->OnCommand(id, code, control))
             return true;
+        // Pane frames between the view and this frame come before it.
+        for (FrameWindow* frame : FramesBetween(view))
+            if (frame->OnCommand(id, code, control))
+                return true;
     }
     if (OnCommand(id, code, control))
         return true;
@@ -272,6 +304,9 @@ bool FrameWindow::RouteUpdateCommand(CommandUI& ui) {
             return true;
         if (Document* document = view->GetDocument(); document && document->OnUpdateCommand(ui))
             return true;
+        for (FrameWindow* frame : FramesBetween(view))
+            if (frame->OnUpdateCommand(ui))
+                return true;
     }
     if (OnUpdateCommand(ui))
         return true;
@@ -279,23 +314,109 @@ bool FrameWindow::RouteUpdateCommand(CommandUI& ui) {
     return app && app->OnUpdateCommand(ui);
 }
 
-void FrameWindow::UpdateMenuPopup(HMENU popup) {
-    const int count = GetMenuItemCount(popup);
-    for (int i = 0; i < count; ++i) {
-        const UINT id = GetMenuItemID(popup, i);
-        // Separators have id 0 and sub-menus report -1; neither is a command.
-        if (id == 0 || id == static_cast<UINT>(-1))
-            continue;
-        CommandUI ui(id);
-        if (RouteUpdateCommand(ui))
-            ApplyToMenuItem(popup, static_cast<UINT>(i), ui);
+FrameWindow* FrameWindow::GetTopLevelFrame() {
+    FrameWindow* top = this;
+    if (!hwnd())
+        return top;
+    for (HWND h = hwnd(); h && (GetWindowLongPtrA(h, GWL_STYLE) & WS_CHILD);) {
+        h = GetParent(h);
+        if (auto* frame = dynamic_cast<FrameWindow*>(Window::FromHandle(h)))
+            top = frame;
     }
+    return top;
+}
+
+void FrameWindow::ActivateNextPane(bool next) {
+    std::vector<View*> views;
+    for (HWND h : Descendants(hwnd()))
+        if (auto* view = dynamic_cast<View*>(Window::FromHandle(h));
+            view && (GetWindowLongPtrA(h, GWL_STYLE) & WS_VISIBLE))
+            views.push_back(view);
+    if (views.empty())
+        return;
+    const auto current = std::find(views.begin(), views.end(), activeView_);
+    size_t index = 0;
+    if (current != views.end()) {
+        const size_t at = static_cast<size_t>(current - views.begin());
+        index = next ? (at + 1) % views.size() : (at + views.size() - 1) % views.size();
+    } else if (!next) {
+        index = views.size() - 1;
+    }
+    View* view = views[index];
+    view->Activate();
+    SetFocus(view->hwnd());
+}
+
+void FrameWindow::SetMessageBar(StatusBar* bar) {
+    messageBar_ = bar;
+    if (bar)
+        SetMessageText(GetIdleText().c_str());
+}
+
+std::string FrameWindow::GetIdleText() const {
+    return LoadResourceString(AFX_IDS_IDLEMESSAGE);
+}
+
+void FrameWindow::SetMessageText(UINT id) {
+    SetMessageText(id == AFX_IDS_IDLEMESSAGE ? GetIdleText().c_str()
+                                             : ExtractSubString(LoadResourceString(id), 0).c_str());
+}
+
+void FrameWindow::SetMessageText(const char* text) {
+    FrameWindow* top = GetTopLevelFrame();
+    if (top != this) {
+        top->SetMessageText(text);
+        return;
+    }
+    if (messageBar_ && messageBar_->hwnd() && messageBar_->GetPaneText(0) != (text ? text : ""))
+        messageBar_->SetPaneText(0, text, false);
+}
+
+void FrameWindow::OnMenuSelect(UINT item, UINT flags, HMENU menu) {
+    if (flags == 0xFFFF && !menu) {
+        SetMessageText(GetIdleText().c_str());
+        return;
+    }
+    if (flags & (MF_POPUP | MF_SEPARATOR | MF_SYSMENU)) {
+        SetMessageText("");
+        return;
+    }
+    SetMessageText(item);
+}
+
+void FrameWindow::ForwardSettingChange(WPARAM wParam, LPARAM lParam) {
+    for (HWND h : Descendants(hwnd())) {
+        Window* window = Window::FromHandle(h);
+        if (window && window->WantsSettingChange())
+            SendMessageA(h, WM_SETTINGCHANGE, wParam, lParam);
+    }
+}
+
+void FrameWindow::UpdateMenuPopup(HMENU popup) {
+    UpdateMenuItems(
+        popup, [this](CommandUI& ui) { return RouteUpdateCommand(ui); }, false);
 }
 
 void FrameWindow::UpdateControlBars() {
     for (const ControlBar& bar : bars_) {
-        if (!IsWindow(bar.hwnd) || !IsToolBar(bar.hwnd))
+        if (!IsWindow(bar.hwnd))
             continue;
+        if (auto* status = dynamic_cast<StatusBar*>(Window::FromHandle(bar.hwnd))) {
+            // Key indicators show their text while their key is toggled on.
+            for (int i = 0; i < status->GetPaneCount(); ++i) {
+                const int key = IndicatorKey(status->GetItemID(i));
+                if (key == 0)
+                    continue;
+                const UINT style = status->GetPaneStyle(i);
+                const UINT wanted = (GetKeyState(key) & 1) ? (style & ~SBPS_DISABLED) : (style | SBPS_DISABLED);
+                if (wanted != style)
+                    status->SetPaneStyle(i, wanted);
+            }
+            continue;
+        }
+        if (!IsToolBar(bar.hwnd))
+            continue;
+        auto* toolBar = dynamic_cast<ToolBar*>(Window::FromHandle(bar.hwnd));
         const int count = static_cast<int>(SendMessageA(bar.hwnd, TB_BUTTONCOUNT, 0, 0));
         for (int i = 0; i < count; ++i) {
             TBBUTTON button{};
@@ -304,8 +425,15 @@ void FrameWindow::UpdateControlBars() {
             if ((button.fsStyle & BTNS_SEP) || button.idCommand == 0)
                 continue;
             CommandUI ui(static_cast<UINT>(button.idCommand));
-            if (RouteUpdateCommand(ui))
-                ApplyToToolBarButton(bar.hwnd, ui.id(), ui);
+            if (!RouteUpdateCommand(ui))
+                continue;
+            // A slot holding a control passes the enabled state to the control.
+            if (HWND control = toolBar ? toolBar->GetControl(ui.id()) : nullptr) {
+                if (ui.enableSet() && (IsWindowEnabled(control) != FALSE) != ui.enabled())
+                    EnableWindow(control, ui.enabled());
+                continue;
+            }
+            ApplyToToolBarButton(bar.hwnd, ui.id(), ui);
         }
     }
 }
@@ -323,6 +451,12 @@ bool FrameWindow::OnCommand(UINT id, UINT /*code*/, HWND /*control*/) {
     switch (id) {
     case ID_APP_EXIT:
         SendMessageA(GetAncestor(hwnd(), GA_ROOT), WM_CLOSE, 0, 0);
+        return true;
+    case ID_NEXT_PANE:
+    case ID_PREV_PANE:
+        if (GetWindowLongPtrA(hwnd(), GWL_STYLE) & WS_CHILD)
+            return false;
+        ActivateNextPane(id == ID_NEXT_PANE);
         return true;
     case ID_VIEW_TOOLBAR:
     case ID_VIEW_STATUS_BAR:
@@ -398,12 +532,36 @@ LRESULT FrameWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         auto* header = reinterpret_cast<NMHDR*>(lParam);
         if (header && header->code == TTN_GETDISPINFOA && OnToolTipText(header))
             return 0;
+        if (header && header->code == TBN_HOTITEMCHANGE) {
+            const auto* hot = reinterpret_cast<const NMTBHOTITEM*>(lParam);
+            if (hot->dwFlags & HICF_LEAVING)
+                SetMessageText(GetIdleText().c_str());
+            else
+                SetMessageText(static_cast<UINT>(hot->idNew));
+            return 0;
+        }
         return DefaultProc(message, wParam, lParam);
     }
     case WM_INITMENUPOPUP:
         if (!HIWORD(lParam))
             UpdateMenuPopup(reinterpret_cast<HMENU>(wParam));
         return 0;
+    case WM_MENUSELECT:
+        OnMenuSelect(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HMENU>(lParam));
+        return 0;
+    case WM_EXITMENULOOP:
+        SetMessageText(GetIdleText().c_str());
+        return DefaultProc(message, wParam, lParam);
+    case WM_SETMESSAGESTRING:
+        if (wParam)
+            SetMessageText(static_cast<UINT>(wParam));
+        else
+            SetMessageText(reinterpret_cast<const char*>(lParam));
+        return 0;
+    case WM_SETTINGCHANGE:
+        if (!(GetWindowLongPtrA(hwnd(), GWL_STYLE) & WS_CHILD))
+            ForwardSettingChange(wParam, lParam);
+        return DefaultProc(message, wParam, lParam);
     case WM_SETFOCUS:
         if (activeView_ && activeView_->hwnd()) {
             SetFocus(activeView_->hwnd());

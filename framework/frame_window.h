@@ -11,6 +11,7 @@
 #include <vector>
 
 class Document;
+class StatusBar;
 class View;
 
 // What a frame needs to create its views: the document they show and how to make one.
@@ -52,6 +53,9 @@ public:
     // The part of the client area left for the panes after the visible control bars.
     RECT GetPaneRect() const;
 
+    // The outermost frame among this frame and its ancestors (this frame when it is a top-level window).
+    FrameWindow* GetTopLevelFrame();
+
     View* GetActiveView() const { return activeView_; }
     void SetActiveView(View* view, bool notify = true);
     // The active view's document, else the document of the first view of this frame.
@@ -75,6 +79,21 @@ public:
     void UpdateMenuPopup(HMENU popup);
     // Updates the buttons of the tool bars among the control bars through the route.
     void UpdateControlBars();
+
+    // Makes the view after (next) or before the active one, among all views inside this frame however deeply
+    // their pane frames nest, the active view and gives it the focus.
+    void ActivateNextPane(bool next);
+
+    // The status bar whose first pane shows command prompts (menu item selected, tool-bar button hot) and the idle
+    // text ("Ready", string AFX_IDS_IDLEMESSAGE) otherwise; null (the default) leaves every pane to its owner.
+    void SetMessageBar(StatusBar* bar);
+    StatusBar* GetMessageBar() const { return messageBar_; }
+    // Shows the prompt of a command (the first '\n' part of its string, empty when there is none) or a text in
+    // the message bar's first pane.
+    void SetMessageText(UINT id);
+    void SetMessageText(const char* text);
+    // The idle text for the message bar.
+    std::string GetIdleText() const;
 
     bool PreTranslateMessage(MSG& msg) override;
     bool OnCommand(UINT id, UINT code, HWND control) override;
@@ -100,6 +119,11 @@ private:
     // A view that belongs to this frame (no other frame between them), for choosing the first active view.
     View* FindFirstView() const;
     bool OnToolTipText(NMHDR* header);
+    void OnMenuSelect(UINT item, UINT flags, HMENU menu);
+    // Passes WM_SETTINGCHANGE on to every window inside the frame whose object asks for it.
+    void ForwardSettingChange(WPARAM wParam, LPARAM lParam);
+    // The frames between view and this frame (nearest first), for the command route.
+    std::vector<FrameWindow*> FramesBetween(View* view);
 
     std::vector<std::unique_ptr<Window>> panes_;
     std::vector<ControlBar> bars_;
@@ -110,4 +134,5 @@ private:
     HMENU menu_ = nullptr;
     HACCEL accelerators_ = nullptr;
     std::string toolTipText_;
+    StatusBar* messageBar_ = nullptr;
 };

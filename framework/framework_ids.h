@@ -46,5 +46,8 @@
 #define AFX_IDW_PANE_FIRST 0xE900
 #define AFX_IDW_PANE_LAST 0xE9FF
 
+// Messages: a prompt for the frame's status bar (wParam a string id, or 0 and lParam the text)
+#define WM_SETMESSAGESTRING 0x0362
+
 // Resource type of tool-bar layouts
 #define RT_TOOLBAR_ID 241

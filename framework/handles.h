@@ -1,7 +1,9 @@
-// RAII holders for kernel handles, loaded modules, COM interface pointers and shell/COM task memory.
+// RAII holders for kernel handles, find handles, registry keys, image lists, loaded modules, COM interface
+// pointers, shell/COM task memory and a thread's COM apartment.
 #pragma once
 
 #include <windows.h>
+#include <commctrl.h>
 #include <objbase.h>
 
 #include <utility>
@@ -178,4 +180,126 @@ public:
 private:
     IMalloc* allocator_ = nullptr;
     T* pointer_ = nullptr;
+};
+
+// Owns a search handle from FindFirstFileA and closes it with FindClose (INVALID_HANDLE_VALUE is empty).
+class FindHandle {
+public:
+    FindHandle() = default;
+    explicit FindHandle(HANDLE handle) : handle_(handle) {}
+    ~FindHandle() { Reset(); }
+    FindHandle(FindHandle&& other) noexcept : handle_(std::exchange(other.handle_, INVALID_HANDLE_VALUE)) {}
+    FindHandle& operator=(FindHandle&& other) noexcept {
+        if (this != &other)
+            Reset(std::exchange(other.handle_, INVALID_HANDLE_VALUE));
+        return *this;
+    }
+    FindHandle(const FindHandle&) = delete;
+    FindHandle& operator=(const FindHandle&) = delete;
+
+    HANDLE get() const { return handle_; }
+    bool valid() const { return handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr; }
+    explicit operator bool() const { return valid(); }
+    void Reset(HANDLE handle = INVALID_HANDLE_VALUE) {
+        if (valid())
+            FindClose(handle_);
+        handle_ = handle;
+    }
+
+private:
+    HANDLE handle_ = INVALID_HANDLE_VALUE;
+};
+
+// Owns an open registry key and closes it with RegCloseKey.
+class RegistryKey {
+public:
+    RegistryKey() = default;
+    explicit RegistryKey(HKEY key) : key_(key) {}
+    ~RegistryKey() { Reset(); }
+    RegistryKey(RegistryKey&& other) noexcept : key_(std::exchange(other.key_, nullptr)) {}
+    RegistryKey& operator=(RegistryKey&& other) noexcept {
+        if (this != &other)
+            Reset(std::exchange(other.key_, nullptr));
+        return *this;
+    }
+    RegistryKey(const RegistryKey&) = delete;
+    RegistryKey& operator=(const RegistryKey&) = delete;
+
+    HKEY get() const { return key_; }
+    explicit operator bool() const { return key_ != nullptr; }
+    // For functions that return a new key.
+    HKEY* Put() {
+        Reset();
+        return &key_;
+    }
+    void Reset(HKEY key = nullptr) {
+        if (key_)
+            RegCloseKey(key_);
+        key_ = key;
+    }
+
+private:
+    HKEY key_ = nullptr;
+};
+
+// Owns an image list and destroys it with ImageList_Destroy, unless it was handed to a control that destroys it.
+class ImageListHandle {
+public:
+    ImageListHandle() = default;
+    explicit ImageListHandle(HIMAGELIST list) : list_(list) {}
+    ~ImageListHandle() { Reset(); }
+    ImageListHandle(ImageListHandle&& other) noexcept : list_(std::exchange(other.list_, nullptr)) {}
+    ImageListHandle& operator=(ImageListHandle&& other) noexcept {
+        if (this != &other)
+            Reset(std::exchange(other.list_, nullptr));
+        return *this;
+    }
+    ImageListHandle(const ImageListHandle&) = delete;
+    ImageListHandle& operator=(const ImageListHandle&) = delete;
+
+    HIMAGELIST get() const { return list_; }
+    explicit operator bool() const { return list_ != nullptr; }
+    void Reset(HIMAGELIST list = nullptr) {
+        if (list_ && list_ != list)
+            ImageList_Destroy(list_);
+        list_ = list;
+    }
+    HIMAGELIST Release() { return std::exchange(list_, nullptr); }
+
+    // Sets the list as a list view's image list of the given type (LVSIL_NORMAL, LVSIL_SMALL, LVSIL_STATE). A list
+    // view without LVS_SHAREIMAGELISTS destroys its image lists itself, so the list is then its own and this holder
+    // lets go; with the style it stays here. True when the list view took the list.
+    bool SetOnListView(HWND listView, int type) {
+        if (!listView || !list_)
+            return false;
+        SendMessageA(listView, LVM_SETIMAGELIST, static_cast<WPARAM>(type), reinterpret_cast<LPARAM>(list_));
+        if (reinterpret_cast<HIMAGELIST>(SendMessageA(listView, LVM_GETIMAGELIST, static_cast<WPARAM>(type), 0)) !=
+            list_)
+            return false;
+        if (!(GetWindowLongPtrA(listView, GWL_STYLE) & LVS_SHAREIMAGELISTS))
+            list_ = nullptr;
+        return true;
+    }
+
+private:
+    HIMAGELIST list_ = nullptr;
+};
+
+// Joins the calling thread to a single-threaded COM apartment for the holder's lifetime (the shell's objects need
+// one); a thread that already had one keeps it.
+class ComApartment {
+public:
+    ComApartment() : result_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
+    ~ComApartment() {
+        if (SUCCEEDED(result_))
+            CoUninitialize();
+    }
+    ComApartment(const ComApartment&) = delete;
+    ComApartment& operator=(const ComApartment&) = delete;
+
+    // True when COM can be used on this thread (joined now, or already in an apartment of either kind).
+    bool ok() const { return SUCCEEDED(result_) || result_ == RPC_E_CHANGED_MODE; }
+
+private:
+    HRESULT result_;
 };

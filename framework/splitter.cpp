@@ -35,13 +35,30 @@ bool Splitter::CreateStatic(HWND parent, int rows, int columns, DWORD style, UIN
 
 View* Splitter::CreateView(int row, int column, const std::function<std::unique_ptr<View>()>& factory, SIZE initialSize,
                            Document* document) {
-    if (!hwnd() || !factory || row < 0 || column < 0 || row >= GetRowCount() || column >= GetColumnCount() ||
+    if (!factory)
+        return nullptr;
+    Window* pane = CreatePane(row, column, initialSize, [&](HWND parent, UINT id, const RECT& rect) {
+        std::unique_ptr<View> view = factory();
+        if (!view || !view->Create(parent, document, id, rect))
+            return std::unique_ptr<Window>();
+        return std::unique_ptr<Window>(std::move(view));
+    });
+    return static_cast<View*>(pane);
+}
+
+Window* Splitter::CreatePane(int row, int column, SIZE initialSize, const PaneFactory& make) {
+    if (!hwnd() || !make || row < 0 || column < 0 || row >= GetRowCount() || column >= GetColumnCount() ||
         GetPane(row, column))
         return nullptr;
-    std::unique_ptr<View> view = factory();
-    if (!view || !view->Create(hwnd(), document, IdFromRowCol(row, column)))
+    columns_[static_cast<size_t>(column)].ideal = std::max<int>(0, initialSize.cx);
+    rows_[static_cast<size_t>(row)].ideal = std::max<int>(0, initialSize.cy);
+    RecalcLayout();
+    std::unique_ptr<Window> pane = make(hwnd(), IdFromRowCol(row, column), GetPaneRect(row, column));
+    if (!pane || !pane->hwnd() || GetParent(pane->hwnd()) != hwnd())
         return nullptr;
-    return static_cast<View*>(AdoptPane(row, column, std::move(view), initialSize));
+    panes_.push_back(std::move(pane));
+    RecalcLayout();
+    return panes_.back().get();
 }
 
 Window* Splitter::AdoptPane(int row, int column, std::unique_ptr<Window> pane, SIZE initialSize) {
@@ -52,6 +69,19 @@ Window* Splitter::AdoptPane(int row, int column, std::unique_ptr<Window> pane, S
     panes_.push_back(std::move(pane));
     RecalcLayout();
     return panes_.back().get();
+}
+
+RECT Splitter::GetPaneRect(int row, int column) const {
+    RECT rect{};
+    if (row < 0 || column < 0 || row >= GetRowCount() || column >= GetColumnCount())
+        return rect;
+    for (int i = 0; i < column; ++i)
+        rect.left += columns_[static_cast<size_t>(i)].current + kBarSize;
+    for (int i = 0; i < row; ++i)
+        rect.top += rows_[static_cast<size_t>(i)].current + kBarSize;
+    rect.right = rect.left + columns_[static_cast<size_t>(column)].current;
+    rect.bottom = rect.top + rows_[static_cast<size_t>(row)].current;
+    return rect;
 }
 
 HWND Splitter::GetPane(int row, int column) const {
@@ -96,17 +126,13 @@ void Splitter::RecalcLayout() {
     GetClientRect(hwnd(), &client);
     Distribute(columns_, client.right);
     Distribute(rows_, client.bottom);
-    int y = 0;
     for (int row = 0; row < GetRowCount(); ++row) {
-        int x = 0;
-        const int height = rows_[static_cast<size_t>(row)].current;
         for (int column = 0; column < GetColumnCount(); ++column) {
-            const int width = columns_[static_cast<size_t>(column)].current;
-            if (HWND pane = GetPane(row, column))
-                MoveWindow(pane, x, y, width, height, TRUE);
-            x += width + kBarSize;
+            if (HWND pane = GetPane(row, column)) {
+                const RECT rect = GetPaneRect(row, column);
+                MoveWindow(pane, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, TRUE);
+            }
         }
-        y += height + kBarSize;
     }
     InvalidateRect(hwnd(), nullptr, TRUE);
 }
@@ -198,7 +224,8 @@ LRESULT Splitter::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_COMMAND:
     case WM_NOTIFY:
-        // Panes' notifications go on to the frame, as if the splitter were not there.
+    case WM_SETMESSAGESTRING:
+        // Panes' notifications and prompts go on to the frame, as if the splitter were not there.
         return SendMessageA(GetParent(hwnd()), message, wParam, lParam);
     default:
         return Window::WindowProc(message, wParam, lParam);

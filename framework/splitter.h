@@ -29,6 +29,13 @@ public:
     // width of its column and height of its row. The splitter owns the view. Null on failure.
     View* CreateView(int row, int column, const std::function<std::unique_ptr<View>()>& factory, SIZE initialSize,
                      Document* document);
+    // Makes the pane at (row, column) from make(splitter window, pane id, pane rectangle): the pane is created at the
+    // size it will have, so what it builds inside while it is created (a nested frame's splitter and views) starts at
+    // its final size. The splitter owns the pane. Null on failure.
+    using PaneFactory = std::function<std::unique_ptr<Window>(HWND parent, UINT id, const RECT& rect)>;
+    Window* CreatePane(int row, int column, SIZE initialSize, const PaneFactory& make);
+    // The rectangle of a pane as currently laid out (splitter client coordinates).
+    RECT GetPaneRect(int row, int column) const;
     // Takes ownership of a pane the caller created as a child of this splitter with IdFromRowCol(row, column)
     // (a nested frame, for instance).
     Window* AdoptPane(int row, int column, std::unique_ptr<Window> pane, SIZE initialSize);

@@ -13,15 +13,7 @@ bool StatusBar::Create(HWND parent, DWORD style, UINT id) {
         return false;
     const INITCOMMONCONTROLSEX classes{sizeof(INITCOMMONCONTROLSEX), ICC_BAR_CLASSES};
     InitCommonControlsEx(&classes);
-    HWND bar = CreateWindowExA(0, STATUSCLASSNAMEA, "", style | WS_CHILD, 0, 0, 0, 0, parent,
-                               reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), GetModuleHandleA(nullptr), nullptr);
-    if (!bar)
-        return false;
-    if (!Subclass(bar)) {
-        DestroyWindow(bar);
-        return false;
-    }
-    return true;
+    return Window::Create(WindowCreateParams::Child(STATUSCLASSNAMEA, parent, RECT{0, 0, 0, 0}, id, style));
 }
 
 bool StatusBar::SetIndicators(const UINT* ids, int count) {

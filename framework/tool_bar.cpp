@@ -16,17 +16,12 @@ bool ToolBar::Create(HWND parent, DWORD style, UINT id) {
         return false;
     const INITCOMMONCONTROLSEX classes{sizeof(INITCOMMONCONTROLSEX), ICC_BAR_CLASSES};
     InitCommonControlsEx(&classes);
-    const DWORD controlStyle = style | WS_CHILD | CCS_NOPARENTALIGN | CCS_NODIVIDER | CCS_TOP;
-    HWND toolBar =
-        CreateWindowExA(0, TOOLBARCLASSNAMEA, "", controlStyle, 0, 0, 0, 0, parent,
-                        reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), GetModuleHandleA(nullptr), nullptr);
-    if (!toolBar)
+    WindowCreateParams params =
+        WindowCreateParams::Child(TOOLBARCLASSNAMEA, parent, RECT{0, 0, 0, 0}, id,
+                                  style | WS_CHILD | CCS_NOPARENTALIGN | CCS_NODIVIDER | CCS_TOP);
+    if (!Window::Create(params))
         return false;
-    SendMessageA(toolBar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
-    if (!Subclass(toolBar)) {
-        DestroyWindow(toolBar);
-        return false;
-    }
+    Send(TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON));
     return true;
 }
 
@@ -151,4 +146,47 @@ bool ToolBar::SetSizes(SIZE button, SIZE image) {
     Send(TB_SETBITMAPSIZE, 0, MAKELPARAM(image.cx, image.cy));
     Send(TB_SETBUTTONSIZE, 0, MAKELPARAM(button.cx, button.cy));
     return true;
+}
+
+bool ToolBar::PlaceControl(UINT id, int width, int dropExtent, RECT& rect) {
+    const int index = CommandToIndex(id);
+    if (index < 0 || width <= 0)
+        return false;
+    // The slot is an empty, disabled button of the control's width: a separator of that width would draw its
+    // line across the slot, visible around the control.
+    TBBUTTON button{};
+    button.iBitmap = I_IMAGENONE;
+    button.idCommand = static_cast<int>(id);
+    button.fsStyle = BTNS_BUTTON;
+    button.fsState = 0;
+    button.iString = -1;
+    if (!Send(TB_DELETEBUTTON, static_cast<WPARAM>(index)) ||
+        !Send(TB_INSERTBUTTONA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&button)))
+        return false;
+    TBBUTTONINFOA info{};
+    info.cbSize = sizeof(info);
+    info.dwMask = TBIF_SIZE;
+    info.cx = static_cast<WORD>(width);
+    Send(TB_SETBUTTONINFOA, id, reinterpret_cast<LPARAM>(&info));
+    rect = GetItemRect(index);
+    rect.right = rect.left + width;
+    rect.bottom += dropExtent;
+    return true;
+}
+
+void ToolBar::AttachControl(UINT id, HWND control) {
+    for (ControlSlot& slot : controls_) {
+        if (slot.id == id) {
+            slot.control = control;
+            return;
+        }
+    }
+    controls_.push_back({id, control});
+}
+
+HWND ToolBar::GetControl(UINT id) const {
+    for (const ControlSlot& slot : controls_)
+        if (slot.id == id)
+            return slot.control;
+    return nullptr;
 }

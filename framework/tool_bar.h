@@ -7,6 +7,7 @@
 #include <commctrl.h>
 
 #include <string>
+#include <vector>
 
 class ToolBar : public Window {
 public:
@@ -48,6 +49,20 @@ public:
     void AutoSize() const { Send(TB_AUTOSIZE); }
     SIZE GetImageSize() const { return imageSize_; }
 
+    // Makes the button of command id an empty slot `width` pixels wide for a child control and gives the rectangle
+    // for the control, dropExtent pixels taller (the list of a combo box). False when no button has the id.
+    bool PlaceControl(UINT id, int width, int dropExtent, RECT& rect);
+    // Registers the control that fills the slot of id: the command updates of id enable or disable it.
+    void AttachControl(UINT id, HWND control);
+    // The control registered for a slot, or null.
+    HWND GetControl(UINT id) const;
+
 private:
+    struct ControlSlot {
+        UINT id;
+        HWND control;
+    };
+
     SIZE imageSize_{16, 15};
+    std::vector<ControlSlot> controls_;
 };

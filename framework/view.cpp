@@ -5,6 +5,8 @@
 #include "framework/frame_window.h"
 #include "framework/gdi.h"
 
+#include <vector>
+
 namespace {
 constexpr char kViewClassName[] = "IconToolsView";
 }
@@ -40,6 +42,21 @@ FrameWindow* View::GetParentFrame() const {
     return nullptr;
 }
 
+void View::Activate() {
+    if (!hwnd())
+        return;
+    std::vector<FrameWindow*> frames;
+    for (HWND h = GetParent(hwnd()); h; h = GetParent(h)) {
+        if (auto* frame = dynamic_cast<FrameWindow*>(Window::FromHandle(h)))
+            frames.push_back(frame);
+        if (!(GetWindowLongPtrA(h, GWL_STYLE) & WS_CHILD))
+            break;
+    }
+    // The activation is announced once, by the outermost frame.
+    for (size_t i = 0; i < frames.size(); ++i)
+        frames[i]->SetActiveView(this, i + 1 == frames.size());
+}
+
 void View::OnInitialUpdate() {
     OnUpdate(nullptr, 0, nullptr);
 }
@@ -60,14 +77,20 @@ LRESULT View::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         const LRESULT result = DefaultProc(message, wParam, lParam);
         if (result == MA_NOACTIVATE || result == MA_NOACTIVATEANDEAT)
             return result;
-        if (FrameWindow* frame = GetParentFrame())
-            frame->SetActiveView(this);
+        Activate();
         return result;
     }
     case WM_DESTROY:
-        if (FrameWindow* frame = GetParentFrame(); frame && frame->GetActiveView() == this)
-            frame->SetActiveView(nullptr, false);
+        for (HWND h = GetParent(hwnd()); h; h = GetParent(h)) {
+            if (auto* frame = dynamic_cast<FrameWindow*>(Window::FromHandle(h));
+                frame && frame->GetActiveView() == this)
+                frame->SetActiveView(nullptr, false);
+            if (!(GetWindowLongPtrA(h, GWL_STYLE) & WS_CHILD))
+                break;
+        }
         return DefaultProc(message, wParam, lParam);
+    case WM_SETMESSAGESTRING:
+        return SendMessageA(GetParent(hwnd()), message, wParam, lParam);
     case WM_COMMAND: {
         // Notifications and commands sent to the view itself (from its child controls) go view -> document.
         const UINT id = LOWORD(wParam);

@@ -21,6 +21,9 @@ public:
     Document* GetDocument() const { return document_; }
     // The nearest frame among the view's ancestors, or null.
     FrameWindow* GetParentFrame() const;
+    // Makes this view the active view of every frame it sits in, up to the top-level frame, so that commands reach
+    // it however deeply its pane frames nest.
+    void Activate();
 
     // First update after the frame and its views exist (again after each new document); the default runs
     // OnUpdate with no hint.

@@ -20,7 +20,6 @@ constexpr int kImageSize = 16;
 constexpr int kInitialImages = 10;
 constexpr int kImageGrowth = 5;
 constexpr int kDefaultDropDownHeight = 100;
-constexpr UINT_PTR kReflectId = 0x464F4C44; // "FOLD"
 
 } // namespace
 
@@ -38,14 +37,16 @@ bool CFolderTreePopup::Create(HWND parent) {
     InitCommonControlsEx(&classes);
     const DWORD style = WS_POPUP | WS_BORDER | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_FULLROWSELECT |
                         TVS_DISABLEDRAGDROP;
-    HWND tree =
-        CreateWindowExA(0, WC_TREEVIEWA, "", style, 0, 0, 10, 10, parent, nullptr, GetModuleHandleA(nullptr), nullptr);
-    if (!tree)
+    WindowCreateParams params;
+    params.className = WC_TREEVIEWA;
+    params.style = style;
+    params.x = 0;
+    params.y = 0;
+    params.width = 10;
+    params.height = 10;
+    params.parent = parent;
+    if (!Window::Create(params))
         return false;
-    if (!Subclass(tree)) {
-        DestroyWindow(tree);
-        return false;
-    }
     images_.reset(ImageList_Create(kImageSize, kImageSize, ILC_COLOR24 | ILC_MASK, kInitialImages, kImageGrowth));
     Bitmap strip(static_cast<HBITMAP>(
         LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDB_FOLDER_IMAGES), IMAGE_BITMAP, 0, 0, 0)));
@@ -215,6 +216,15 @@ void CFolderTreePopup::Pick(HTREEITEM item, bool hide) {
         InvalidateRect(owner_->hwnd(), nullptr, TRUE);
 }
 
+bool CFolderTreePopup::OnReflectedMessage(UINT message, WPARAM /*wParam*/, LPARAM lParam, LRESULT& result) {
+    const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+    if (message != WM_NOTIFY || (header->code != TVN_ITEMEXPANDINGA && header->code != TVN_ITEMEXPANDINGW))
+        return false;
+    // The item fields used are laid out alike in the ANSI and wide forms.
+    result = OnItemExpanding(*reinterpret_cast<const NMTREEVIEWA*>(lParam));
+    return true;
+}
+
 LRESULT CFolderTreePopup::OnItemExpanding(const NMTREEVIEWA& change) {
     const FolderItem* record = GetFolderItem(change.itemNew.hItem);
     const bool expanding = (change.action & TVE_EXPAND) != 0;
@@ -311,7 +321,6 @@ LRESULT CFolderTreePopup::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 // ---- CFolderCombo ----
 
 CFolderCombo::~CFolderCombo() {
-    StopReflecting();
     // The tree goes while this object is whole: its last messages still look at the combo.
     if (tree_.hwnd())
         DestroyWindow(tree_.hwnd());
@@ -320,30 +329,16 @@ CFolderCombo::~CFolderCombo() {
 bool CFolderCombo::Create(HWND parent, const RECT& rect, UINT id, DWORD style) {
     if (hwnd() || !parent)
         return false;
-    HWND combo = CreateWindowExA(0, WC_COMBOBOXA, "", style | WS_CHILD, rect.left, rect.top, rect.right - rect.left,
-                                 rect.bottom - rect.top, parent, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)),
-                                 GetModuleHandleA(nullptr), nullptr);
-    if (!combo)
-        return false;
-    if (!SubclassCombo(combo)) {
-        DestroyWindow(combo);
-        return false;
-    }
-    return true;
+    return Window::Create(WindowCreateParams::Child(WC_COMBOBOXA, parent, rect, id, style));
 }
 
 bool CFolderCombo::SubclassCombo(HWND combo) {
-    if (!Subclass(combo))
-        return false;
-    Reflect(GetParent(combo));
-    return true;
+    return Subclass(combo);
 }
 
 bool CFolderCombo::CreateDropDown(int width, int height) {
     if (!hwnd() || !tree_.Create(GetParent(hwnd())))
         return false;
-    // The tree notifies the window it was created for; a pop-up's parent is also reported as its owner.
-    Reflect(GetParent(tree_.hwnd()));
     tree_.Fill(this);
     RECT client{};
     GetClientRect(hwnd(), &client);
@@ -467,66 +462,18 @@ LRESULT CFolderCombo::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         break;
-    case WM_DESTROY:
-        StopReflecting();
-        break;
     default:
         break;
     }
     return Window::WindowProc(message, wParam, lParam);
 }
 
-void CFolderCombo::Reflect(HWND window) {
-    if (!window)
-        return;
-    for (HWND& slot : reflected_) {
-        if (slot == window)
-            return;
-        if (!slot) {
-            if (SetWindowSubclass(window, &CFolderCombo::ReflectProc, kReflectId, reinterpret_cast<DWORD_PTR>(this)))
-                slot = window;
-            return;
-        }
-    }
-}
-
-void CFolderCombo::StopReflecting() {
-    for (HWND& slot : reflected_) {
-        if (slot && IsWindow(slot))
-            RemoveWindowSubclass(slot, &CFolderCombo::ReflectProc, kReflectId);
-        slot = nullptr;
-    }
-}
-
-LRESULT CALLBACK CFolderCombo::ReflectProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR /*id*/,
-                                           DWORD_PTR data) {
-    auto* self = reinterpret_cast<CFolderCombo*>(data);
-    switch (message) {
-    case WM_DRAWITEM: {
-        const auto* draw = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-        if (draw && self->hwnd() && draw->hwndItem == self->hwnd()) {
-            self->DrawItem(*draw);
-            return TRUE;
-        }
-        break;
-    }
-    case WM_NOTIFY: {
-        const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-        if (header && self->tree_.hwnd() && header->hwndFrom == self->tree_.hwnd() &&
-            (header->code == TVN_ITEMEXPANDINGA || header->code == TVN_ITEMEXPANDINGW))
-            return self->tree_.OnItemExpanding(*reinterpret_cast<const NMTREEVIEWA*>(lParam));
-        break;
-    }
-    case WM_NCDESTROY:
-        RemoveWindowSubclass(hwnd, &CFolderCombo::ReflectProc, kReflectId);
-        for (HWND& slot : self->reflected_)
-            if (slot == hwnd)
-                slot = nullptr;
-        break;
-    default:
-        break;
-    }
-    return DefSubclassProc(hwnd, message, wParam, lParam);
+bool CFolderCombo::OnReflectedMessage(UINT message, WPARAM /*wParam*/, LPARAM lParam, LRESULT& result) {
+    if (message != WM_DRAWITEM)
+        return false;
+    DrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+    result = TRUE;
+    return true;
 }
 
 // ---- the main frame's pick handling ----

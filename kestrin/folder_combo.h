@@ -76,6 +76,8 @@ public:
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // The tree's expanding notifications, sent to its owner, come back here.
+    bool OnReflectedMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
 private:
     struct ImageListDeleter {
@@ -100,8 +102,8 @@ public:
     ~CFolderCombo() override;
 
     // Creates the combo box (style such as CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | WS_CHILD |
-    // WS_VISIBLE) and takes it over. The combo's own WM_DRAWITEM and the tree's notifications are reflected back
-    // from the windows they are sent to, so the parent needs no code for them.
+    // WS_VISIBLE). Its WM_DRAWITEM and the tree's notifications come back to their objects through the framework's
+    // reflection, so the parent needs no code for them (it must be a window or dialog of the framework).
     bool Create(HWND parent, const RECT& rect, UINT id, DWORD style);
     // Takes over an existing owner-drawn combo box instead.
     bool SubclassCombo(HWND combo);
@@ -131,17 +133,14 @@ public:
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
-private:
-    static LRESULT CALLBACK ReflectProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
-                                        DWORD_PTR data);
-    void Reflect(HWND window);
-    void StopReflecting();
+    // The combo's WM_DRAWITEM, sent to its parent, comes back here.
+    bool OnReflectedMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
+private:
     int imageWidth_ = 16;
     int dropDownHeight_ = 100;
     int dropDownWidth_ = 0;
     CFolderTreePopup tree_;
-    HWND reflected_[2] = {}; // the windows whose messages are reflected back here
 };
 
 // The main frame's WM_FOLDERPICKED handling: "Browse..." runs the browse dialog (caption "Kestrin") and a confirmed

@@ -74,12 +74,9 @@ bool CMainFrame::CreateToolBar() {
 }
 
 bool CMainFrame::CreateFolderCombo() {
-    const int index = m_wndToolBar.CommandToIndex(ID_FOLDER_COMBO);
-    if (index < 0)
+    RECT rect{};
+    if (!m_wndToolBar.PlaceControl(ID_FOLDER_COMBO, kComboWidth, kComboDropExtent, rect))
         return false;
-    m_wndToolBar.SetButtonInfo(index, ID_FOLDER_COMBO, BTNS_SEP, kComboWidth);
-    RECT rect = m_wndToolBar.GetItemRect(index);
-    rect.bottom += kComboDropExtent;
     constexpr DWORD kComboStyle =
         CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | WS_HSCROLL | WS_VISIBLE | WS_CHILD;
     if (!m_wndFolderCombo.Create(m_wndToolBar.hwnd(), rect, ID_FOLDER_COMBO, kComboStyle))
@@ -89,6 +86,7 @@ bool CMainFrame::CreateFolderCombo() {
     if (!m_wndFolderCombo.CreateDropDown(0, kTreeHeight))
         return false;
     ShowWindow(m_wndFolderCombo.hwnd(), SW_SHOW);
+    m_wndToolBar.AttachControl(ID_FOLDER_COMBO, m_wndFolderCombo.hwnd());
     return true;
 }
 

@@ -105,9 +105,12 @@ TEST_F(KestrinFrameTest, ToolBarShowsLabelsAndHoldsTheComboGap) {
     EXPECT_EQ(16, bar.GetImageSize().cx);
     EXPECT_EQ(16, bar.GetImageSize().cy);
 
-    // The last button became a 350-pixel separator that keeps the combo's id, with the combo inside it.
+    // The last button became a 350-pixel slot that keeps the combo's id, with the combo inside it; the slot is an
+    // empty, disabled button, not a separator, whose line would show around the combo.
     EXPECT_EQ(10, bar.CommandToIndex(ID_FOLDER_COMBO));
-    EXPECT_TRUE(bar.GetButtonStyle(10) & BTNS_SEP);
+    EXPECT_FALSE(bar.GetButtonStyle(10) & BTNS_SEP);
+    EXPECT_FALSE(bar.IsButtonEnabled(ID_FOLDER_COMBO));
+    EXPECT_EQ(GetDlgItem(bar.hwnd(), ID_FOLDER_COMBO), bar.GetControl(ID_FOLDER_COMBO));
     const RECT gap = bar.GetItemRect(10);
     EXPECT_EQ(CMainFrame::kComboWidth, gap.right - gap.left);
     HWND combo = GetDlgItem(bar.hwnd(), ID_FOLDER_COMBO);
