@@ -2,6 +2,7 @@
 #include "icons/file_io.h"
 #include "icons/ico_file.h"
 #include "tests/fixtures/ico_builder.h"
+#include "tests/win/support/test_files.h"
 
 #include <windows.h>
 
@@ -34,30 +35,14 @@ private:
     HANDLE handle_;
 };
 
-// A private folder under the temporary path, removed with its files afterwards.
+// A scratch folder under the temporary path, removed with its files afterwards.
 class IcoFileWin : public testing::Test {
 protected:
-    void SetUp() override {
-        char temp[MAX_PATH];
-        ASSERT_GT(GetTempPathA(MAX_PATH, temp), 0u);
-        dir_ = std::string(temp) + "ico_file_win_test_" + std::to_string(GetCurrentProcessId()) + "\\";
-        ASSERT_TRUE(CreateDirectoryA(dir_.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
-    }
-    void TearDown() override {
-        WIN32_FIND_DATAA found;
-        HANDLE find = FindFirstFileA((dir_ + "*").c_str(), &found);
-        if (find != INVALID_HANDLE_VALUE) {
-            do {
-                if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-                    DeleteFileA((dir_ + found.cFileName).c_str());
-            } while (FindNextFileA(find, &found));
-            FindClose(find);
-        }
-        RemoveDirectoryA(dir_.c_str());
-    }
-    std::string PathOf(const std::string& name) const { return dir_ + name; }
+    void SetUp() override { ASSERT_TRUE(wintest::FolderExists(scratch_.path())); }
+    std::string PathOf(const std::string& name) const { return scratch_.PathOf(name); }
 
-    std::string dir_;
+    wintest::ScratchFolder scratch_{"ico_file_win_test"};
+    const std::string dir_ = scratch_.path() + "\\";
 };
 
 std::vector<std::string> FixtureIconFiles() {

@@ -3,6 +3,7 @@
 #include "tools/list_command.h"
 
 #include "tests/fixtures/ico_builder.h"
+#include "tests/win/support/test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -40,10 +41,7 @@ std::vector<std::string> ReadLines(std::FILE* file) {
 class ListWinTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char temp[MAX_PATH];
-        ASSERT_GT(GetTempPathA(MAX_PATH, temp), 0u);
-        root_ = std::string(temp) + "icontool_win_" + std::to_string(GetCurrentProcessId());
-        ASSERT_TRUE(CreateDirectoryA(root_.c_str(), nullptr));
+        ASSERT_TRUE(wintest::FolderExists(root_));
         ASSERT_TRUE(CreateDirectoryA((root_ + "\\sub").c_str(), nullptr));
         aIco_ = fixture::BuildIcoFile({fixture::MakeBitmapImage(16, 16, 4)});
         ASSERT_TRUE(fixture::WriteFileBytes(root_ + "\\a.ico", aIco_));
@@ -54,16 +52,6 @@ protected:
         const std::string text = "not a module";
         ASSERT_TRUE(fixture::WriteFileBytes(root_ + "\\z.scr", std::vector<uint8_t>(text.begin(), text.end())));
     }
-    void TearDown() override {
-        if (!RemoveDirectoryA((root_ + "\\sub\\up").c_str()))
-            DeleteFileA((root_ + "\\sub\\up").c_str());
-        for (const char* name : {"\\sub\\UP.ICO", "\\sub\\Lib.DLL", "\\a.ico", "\\noext", "\\z.scr"}) {
-            DeleteFileA((root_ + name).c_str());
-        }
-        RemoveDirectoryA((root_ + "\\sub").c_str());
-        RemoveDirectoryA(root_.c_str());
-    }
-
     ListResult List(const std::vector<std::string>& paths) {
         ListResult result;
         const std::string outPath = root_ + ".out";
@@ -94,7 +82,14 @@ protected:
         return lines;
     }
 
-    std::string root_;
+    // Wine leaves folder links out of directory listings, so the scratch folder's removal would not see this one.
+    void TearDown() override {
+        if (!RemoveDirectoryA((root_ + "\\sub\\up").c_str()))
+            DeleteFileA((root_ + "\\sub\\up").c_str());
+    }
+
+    wintest::ScratchFolder scratch_{"icontool_win"};
+    std::string root_ = scratch_.path();
     std::vector<uint8_t> aIco_;
 };
 

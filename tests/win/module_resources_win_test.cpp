@@ -4,6 +4,7 @@
 #include "icons/pe_resources.h"
 #include "tests/fixtures/ico_builder.h"
 #include "tests/fixtures/pe_tree_map.h"
+#include "tests/win/support/test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -18,9 +19,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-std::string FixturePath(const char* name) {
-    return std::string(ICONS_FIXTURE_DIR) + name;
-}
+using wintest::FixturePath;
 
 Bytes AsBytes(std::span<const uint8_t> span) {
     return Bytes(span.begin(), span.end());
@@ -207,13 +206,6 @@ void Report(const char* title, const Tally& tally) {
         std::printf("  unsound: %s\n", tally.unsound[i].c_str());
 }
 
-std::string TempFile(const char* name) {
-    char folder[MAX_PATH];
-    const DWORD length = GetTempPathA(MAX_PATH, folder);
-    EXPECT_TRUE(length > 0 && length < MAX_PATH);
-    return std::string(folder) + name;
-}
-
 TEST(ModuleResourcesWin, FixtureModulesGiveTheSameAnswersBothWays) {
     Tally tally;
     for (const char* name : {"icons32.dll", "icons64.dll", "app32.exe", "languages32.dll", "broken32.dll"}) {
@@ -296,10 +288,11 @@ TEST(ModuleResourcesWin, DamagedCopiesGiveTheSameAnswersBothWays) {
         {"group directory with huge counts", [&](Bytes& b) { fixture::Put32(b, groupDir + 12, 0xFFFFFFFF); }},
     };
     Tally tally;
+    wintest::ScratchFolder scratch("module_resources_win_test");
     for (size_t i = 0; i < std::size(cases); ++i) {
         Bytes damaged = original;
         cases[i].patch(damaged);
-        const std::string path = TempFile(("icons_damaged_" + std::to_string(i) + ".dll").c_str());
+        const std::string path = scratch.PathOf("icons_damaged_" + std::to_string(i) + ".dll");
         ASSERT_TRUE(fixture::WriteFileBytes(path, damaged));
         const size_t before = tally.mismatches.size();
         CompareModule(path, tally, &damaged);
