@@ -7,10 +7,11 @@
 #include "icons/icon_loader.h"
 #include "icons/temp_cache.h"
 #include "tests/fixtures/ico_builder.h"
+#include "tests/win/support/picture.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -577,44 +578,22 @@ TEST_F(GridTest, MissingTemporaryFileLeavesOnlyTheBackground) {
     EXPECT_EQ(PixelAt(50, 50), kSelectedFill); // no panel either
 }
 
-// Saves the whole window, scroll bars included, as a 24-bit BMP file.
-bool SaveWindowBitmap(HWND hwnd, const char* path) {
-    RECT frame{};
-    GetWindowRect(hwnd, &frame);
-    const int w = frame.right - frame.left, h = frame.bottom - frame.top;
-    HDC source = GetWindowDC(hwnd);
-    if (!source)
-        return false;
-    MemoryDC dc(source);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = w;
-    info.bmiHeader.biHeight = h;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 24;
-    void* bits = nullptr;
-    Bitmap bitmap(CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-    if (bitmap) {
-        SelectedObject select(dc, bitmap.get());
-        BitBlt(dc, 0, 0, w, h, source, 0, 0, SRCCOPY);
-    }
-    ReleaseDC(hwnd, source);
-    if (!bitmap)
-        return false;
-    GdiFlush();
-    const uint32_t rowBytes = (static_cast<uint32_t>(w) * 3 + 3) & ~3u;
-    const uint32_t imageBytes = rowBytes * static_cast<uint32_t>(h);
-    BITMAPFILEHEADER file{};
-    file.bfType = 0x4D42;
-    file.bfOffBits = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
-    file.bfSize = file.bfOffBits + imageBytes;
-    FILE* out = std::fopen(path, "wb");
-    if (!out)
-        return false;
-    bool ok = std::fwrite(&file, sizeof(file), 1, out) == 1;
-    ok = ok && std::fwrite(&info.bmiHeader, sizeof(info.bmiHeader), 1, out) == 1;
-    ok = ok && std::fwrite(bits, imageBytes, 1, out) == 1;
-    return std::fclose(out) == 0 && ok;
+// The inside of an item's panel, (18, 8)-(88, 74) of its cell, as the grid should draw it: white, with the icon of
+// its temporary file at most 64 pixels a side, where the grid centres it.
+wintest::Picture ExpectedPanel(HDC like, const CIconListWnd& grid, uint32_t index) {
+    const RECT inside{18, 8, 88, 74};
+    MemoryDC dc(like);
+    Bitmap bitmap(CreateCompatibleBitmap(like, inside.right - inside.left, inside.bottom - inside.top));
+    SelectedObject selectBitmap(dc, bitmap.get());
+    RECT all{0, 0, inside.right - inside.left, inside.bottom - inside.top};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    IconHandle icon(static_cast<HICON>(
+        LoadImageA(nullptr, GetTempIconPath(grid.GetTempNumber(index)).c_str(), IMAGE_ICON, 0, 0, LR_LOADFROMFILE)));
+    const int width = static_cast<int>(std::min(grid.GetIconWidth(index), 64u));
+    const int height = static_cast<int>(std::min(grid.GetIconHeight(index), 64u));
+    DrawIconEx(dc, (kCell - width) / 2 - inside.left, (kCell - height) / 2 - 12 - inside.top, icon.get(), width, height,
+               0, nullptr, DI_NORMAL);
+    return wintest::CapturePixels(dc, all);
 }
 
 TEST_F(GridTest, RealModuleIconsFillAGrid) {
@@ -648,8 +627,27 @@ TEST_F(GridTest, RealModuleIconsFillAGrid) {
     }
     EXPECT_EQ(Selection(), (Indexes{first + 1, first + 4, first + columns + 2}));
     Paint();
-    EXPECT_EQ(PixelAt(kCell + 3, 3), kSelectedFill);
-    EXPECT_TRUE(SaveWindowBitmap(grid_->hwnd(), "grid_shell32.bmp"));
+    // Every cell in view shows its own image, and only the selected ones are filled.
+    const Indexes selected = Selection();
+    RECT client{};
+    GetClientRect(grid_->hwnd(), &client);
+    ClientDC dc(grid_->hwnd());
+    for (int row = 0; row < client.bottom / kCell; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            const uint32_t index = first + static_cast<uint32_t>(row * columns + column);
+            if (index >= count)
+                continue;
+            SCOPED_TRACE(index);
+            const int left = column * kCell;
+            const int top = row * kCell;
+            const bool isSelected = std::find(selected.begin(), selected.end(), index) != selected.end();
+            EXPECT_EQ(PixelAt(left + 3, top + 3), isSelected ? kSelectedFill : kWhite);
+            const wintest::Picture expected = ExpectedPanel(dc, *grid_, index);
+            ASSERT_TRUE(std::any_of(expected.pixels.begin(), expected.pixels.end(),
+                                    [](uint32_t pixel) { return pixel != 0xFFFFFF; }));
+            EXPECT_TRUE(wintest::CapturePixels(dc, {left + 18, top + 8, left + 88, top + 74}) == expected);
+        }
+    }
     grid_->RemoveAll();
     loader.ClearCache(true);
 }
