@@ -5,6 +5,7 @@
 #include "icons/module_resources.h"
 #include "icons/temp_cache.h"
 #include "tests/fixtures/ico_builder.h"
+#include "tests/win/support/test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -24,21 +25,8 @@ public:
     std::vector<IconItem> items;
 };
 
-std::string SystemTempPath() {
-    char buffer[MAX_PATH] = {};
-    const DWORD length = GetTempPathA(MAX_PATH, buffer);
-    return length > 0 && length < MAX_PATH ? std::string(buffer, length) : std::string();
-}
-
-bool IsFolder(const std::string& path) {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
-
-bool IsFile(const std::string& path) {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
-}
+using wintest::FileExists;
+using wintest::FolderExists;
 
 std::string Pid(uint32_t processId) {
     return std::to_string(processId);
@@ -49,11 +37,7 @@ std::string Pid(uint32_t processId) {
 class TempCacheWinTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        systemTemp_ = SystemTempPath();
-        ASSERT_FALSE(systemTemp_.empty());
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        private_ = systemTemp_ + "temp_cache_win_test_" + Pid(GetCurrentProcessId()) + "_" + info->name() + "\\";
-        ASSERT_TRUE(CreateDirectoryA(private_.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+        ASSERT_TRUE(FolderExists(private_));
         SaveVariable("TMP", savedTmp_, hadTmp_);
         SaveVariable("TEMP", savedTemp_, hadTemp_);
         SetEnvironmentVariableA("TMP", private_.c_str());
@@ -63,7 +47,6 @@ protected:
     void TearDown() override {
         SetEnvironmentVariableA("TMP", hadTmp_ ? savedTmp_.c_str() : nullptr);
         SetEnvironmentVariableA("TEMP", hadTemp_ ? savedTemp_.c_str() : nullptr);
-        RemoveTree(private_);
     }
 
     std::string Parent() const { return private_ + "KestrinTemp\\"; }
@@ -75,7 +58,8 @@ protected:
         return path;
     }
 
-    std::string private_;
+    wintest::ScratchFolder scratch_{"temp_cache_win_test"};
+    std::string private_ = scratch_.path() + "\\";
 
 private:
     static void SaveVariable(const char* name, std::string& value, bool& present) {
@@ -85,38 +69,19 @@ private:
         value = present ? std::string(buffer, length) : std::string();
     }
 
-    static void RemoveTree(const std::string& folder) {
-        WIN32_FIND_DATAA data;
-        HANDLE find = FindFirstFileA((folder + "*").c_str(), &data);
-        if (find != INVALID_HANDLE_VALUE) {
-            do {
-                const std::string name = data.cFileName;
-                if (name == "." || name == "..")
-                    continue;
-                if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                    RemoveTree(folder + name + "\\");
-                else
-                    DeleteFileA((folder + name).c_str());
-            } while (FindNextFileA(find, &data));
-            FindClose(find);
-        }
-        RemoveDirectoryA(folder.c_str());
-    }
-
-    std::string systemTemp_;
     std::string savedTmp_, savedTemp_;
     bool hadTmp_ = false, hadTemp_ = false;
 };
 
 TEST_F(TempCacheWinTest, FolderIsUnderTheTempPathPerProcess) {
-    const std::string temp = SystemTempPath();
+    const std::string temp = wintest::TempFolder();
     EXPECT_EQ(temp, private_);
     const std::string expected = temp + "KestrinTemp\\" + Pid(GetCurrentProcessId()) + "\\";
     EXPECT_EQ(GetTempIconFolder(), expected);
-    EXPECT_TRUE(IsFolder(expected));
+    EXPECT_TRUE(FolderExists(expected));
     EXPECT_EQ(GetTempIconPath(12), expected + "12.ico");
     EXPECT_EQ(GetTempIconPath(4321, 0), temp + "KestrinTemp\\4321\\0.ico");
-    EXPECT_TRUE(IsFolder(Own(4321)));
+    EXPECT_TRUE(FolderExists(Own(4321)));
 }
 
 TEST_F(TempCacheWinTest, CachedFilesAreIconsTheSystemLoads) {
@@ -128,7 +93,7 @@ TEST_F(TempCacheWinTest, CachedFilesAreIconsTheSystemLoads) {
     for (uint32_t i = 0; i < set->count; ++i) {
         const std::string path = GetTempIconPath(i);
         WriteTempIcon(set.get(), i, path.c_str());
-        ASSERT_TRUE(IsFile(path)) << path;
+        ASSERT_TRUE(FileExists(path)) << path;
         const int size = static_cast<int>(set->images[i].width);
         HANDLE icon = LoadImageA(nullptr, path.c_str(), IMAGE_ICON, size, size, LR_LOADFROMFILE);
         EXPECT_NE(icon, nullptr) << path;
@@ -148,20 +113,20 @@ TEST_F(TempCacheWinTest, ClearingLeavesOtherProcessesAndOpenFiles) {
     HANDLE held = CreateFileA(GetTempIconPath(1).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     ClearCache(3, true);
-    EXPECT_FALSE(IsFile(Own(pid) + "0.ico"));
-    EXPECT_TRUE(IsFile(Own(pid) + "1.ico"));
-    EXPECT_FALSE(IsFile(Own(pid) + "2.ico"));
-    EXPECT_TRUE(IsFolder(Own(pid)));
+    EXPECT_FALSE(FileExists(Own(pid) + "0.ico"));
+    EXPECT_TRUE(FileExists(Own(pid) + "1.ico"));
+    EXPECT_FALSE(FileExists(Own(pid) + "2.ico"));
+    EXPECT_TRUE(FolderExists(Own(pid)));
     CloseHandle(held);
 
     ClearCache(3, true);
-    EXPECT_FALSE(IsFolder(Own(pid)));
-    EXPECT_TRUE(IsFile(Own(sibling) + "0.ico"));
-    EXPECT_TRUE(IsFolder(Parent()));
+    EXPECT_FALSE(FolderExists(Own(pid)));
+    EXPECT_TRUE(FileExists(Own(sibling) + "0.ico"));
+    EXPECT_TRUE(FolderExists(Parent()));
 
     ClearCache(sibling, 1, true);
-    EXPECT_FALSE(IsFolder(Parent()));
-    EXPECT_TRUE(IsFolder(private_));
+    EXPECT_FALSE(FolderExists(Parent()));
+    EXPECT_TRUE(FolderExists(private_));
 }
 
 TEST_F(TempCacheWinTest, LoadsFixtureModuleAndClears) {
@@ -187,7 +152,7 @@ TEST_F(TempCacheWinTest, LoadsFixtureModuleAndClears) {
     EXPECT_EQ(sink.items[14].imageIndex, 2u);
     for (uint32_t n = 0; n < sink.items.size(); ++n) {
         EXPECT_EQ(sink.items[n].tempNumber, n);
-        EXPECT_TRUE(IsFile(GetTempIconPath(n))) << n;
+        EXPECT_TRUE(FileExists(GetTempIconPath(n))) << n;
     }
 
     // The extension check refuses other extensions before LoadLibraryExA sees them; without it they load.
@@ -201,10 +166,10 @@ TEST_F(TempCacheWinTest, LoadsFixtureModuleAndClears) {
 
     loader.ClearCache(true);
     EXPECT_EQ(loader.TempCounter(), 0u);
-    EXPECT_FALSE(IsFolder(Own(GetCurrentProcessId())));
-    EXPECT_TRUE(IsFolder(Parent()));
+    EXPECT_FALSE(FolderExists(Own(GetCurrentProcessId())));
+    EXPECT_TRUE(FolderExists(Parent()));
     unchecked.ClearCache(true);
-    EXPECT_FALSE(IsFolder(Parent()));
+    EXPECT_FALSE(FolderExists(Parent()));
 }
 
 TEST_F(TempCacheWinTest, LoadsASystemModule) {
@@ -233,7 +198,7 @@ TEST_F(TempCacheWinTest, LoadsASystemModule) {
     EXPECT_EQ(cached->images[0].width, last.width);
     EXPECT_EQ(cached->images[0].bitDepth, last.bitDepth);
     loader.ClearCache(true);
-    EXPECT_FALSE(IsFolder(Parent()));
+    EXPECT_FALSE(FolderExists(Parent()));
 }
 
 } // namespace
