@@ -2,11 +2,11 @@
 // window on this thread, whose loader reads it into a real icon grid; prints counts, phases and peak memory.
 #include "framework/thread.h"
 #include "framework/window.h"
+#include "icons/dir_access.h"
 #include "iconview/icon_list_wnd.h"
 #include "icons/icon_loader.h"
 #include "icons/temp_cache.h"
 #include "kestrin/filter_settings.h"
-#include "kestrin/folder_access.h"
 #include "kestrin/search_walk.h"
 
 #include <windows.h>
@@ -62,18 +62,21 @@ struct TreeCount {
 void CountTree(const std::string& path, size_t depth, TreeCount& count) {
     if (depth >= kMaxCountDepth)
         return;
-    EnumerateFolder(path, [&](const FolderEntry& entry) {
-        const std::string_view name = entry.name;
-        if (name == "." || name == "..")
+    std::string error;
+    EnumerateDirectory(
+        path + kPathSeparator,
+        [&](const DirEntry& entry) {
+            if (entry.name == "." || entry.name == "..")
+                return true;
+            if (entry.kind == PathKind::Directory) {
+                ++count.folders;
+                CountTree(path + kPathSeparator + entry.name, depth + 1, count);
+            } else {
+                ++count.files;
+            }
             return true;
-        if (entry.isFolder) {
-            ++count.folders;
-            CountTree(path + kPathSeparator + entry.name, depth + 1, count);
-        } else {
-            ++count.files;
-        }
-        return true;
-    });
+        },
+        error);
 }
 
 // Ticks spent in each phase on the user-interface thread.
@@ -217,7 +220,7 @@ int main(int argc, char** argv) {
     }
     const std::string folder = argv[1];
     const uint64_t checkpointEvery = argc == 3 ? std::strtoull(argv[2], nullptr, 10) : kDefaultCheckpointEntries;
-    if (GetPathKind(folder) != PathKind::Folder) {
+    if (GetPathKind(folder) != PathKind::Directory) {
         std::fprintf(stderr, "search_bench: %s is not a folder\n", folder.c_str());
         return 2;
     }

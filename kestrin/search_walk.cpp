@@ -1,4 +1,4 @@
-// The search's folder walk over the folder seam.
+// The search's folder walk: start folders, the folders never entered, and the core walk with the search's rules.
 #include "kestrin/search_walk.h"
 
 #include "base/ascii_text.h"
@@ -54,7 +54,23 @@ std::vector<std::string> SearchSkippedFolders() {
 
 SearchWalk::SearchWalk(const std::vector<std::string>& skippedFolders, StopTest stopRequested, FileFound onFile,
                        const FilterSettings& filters)
-    : stopRequested_(std::move(stopRequested)), onFile_(std::move(onFile)), filters_(filters) {
+    : walk_([&] {
+          DirWalkOptions options;
+          options.order = WalkOrder::AsEnumerated;
+          options.join = PathJoin::AlwaysSeparate;
+          options.loopGuard = LoopGuard::OpenPath;
+          // A folder that cannot be opened may still be enumerated; the enumeration decides.
+          options.walkUnidentified = true;
+          options.maxDepth = kMaxFolderDepth;
+          options.skipFolder = [this](const std::string& folder) { return IsSkipped(folder); };
+          options.stopRequested = std::move(stopRequested);
+          options.onFile = [&filters, onFile = std::move(onFile)](const std::string& path, const DirEntry&) {
+              int isIconFile = 0;
+              if (filters.AcceptsFile(path, &isIconFile) && onFile)
+                  onFile(path, isIconFile);
+          };
+          return options;
+      }()) {
     for (const std::string& folder : skippedFolders) {
         // A folder that does not exist cannot be met; its empty form would match every path that fails to convert.
         std::string form = FolderForm(folder);
@@ -65,8 +81,7 @@ SearchWalk::SearchWalk(const std::vector<std::string>& skippedFolders, StopTest 
 
 SearchOutcome SearchWalk::Run(const std::vector<std::string>& startFolders) {
     for (const std::string& folder : startFolders) {
-        SearchFolder(folder);
-        if (stopped_)
+        if (walk_.Walk(folder) == WalkResult::Stopped)
             return SearchOutcome::Stopped;
     }
     return SearchOutcome::Finished;
@@ -81,46 +96,5 @@ bool SearchWalk::IsSkipped(const std::string& path) const {
 }
 
 int SearchWalk::SearchFolder(const std::string& path) {
-    if (stopped_)
-        return 1;
-    // Attributes that cannot be read (a bare "C:") are no reason to give up: the enumeration decides.
-    if (GetPathKind(path) == PathKind::File)
-        return 0;
-    if (IsSkipped(path) || depth_ >= kMaxFolderDepth)
-        return 1;
-
-    // A folder already open on the current path is a link cycle (symlink, junction, /proc/self/root under Wine).
-    FolderIdentity identity;
-    const bool known = GetFolderIdentity(path, identity);
-    if (known && std::find(openFolders_.begin(), openFolders_.end(), identity) != openFolders_.end())
-        return 1;
-    if (known)
-        openFolders_.push_back(identity);
-    ++depth_;
-
-    EnumerateFolder(path, [&](const FolderEntry& entry) {
-        if (stopRequested_ && stopRequested_()) {
-            stopped_ = true;
-            return false;
-        }
-        const std::string_view name = entry.name;
-        if (name == "." || name == "..")
-            return true;
-        std::string full = path;
-        full += kPathSeparator;
-        full += name;
-        if (entry.isFolder) {
-            SearchFolder(full);
-            return !stopped_;
-        }
-        int isIconFile = 0;
-        if (filters_.AcceptsFile(full, &isIconFile) && onFile_)
-            onFile_(full, isIconFile);
-        return true;
-    });
-
-    --depth_;
-    if (known)
-        openFolders_.pop_back();
-    return 1;
+    return walk_.Walk(path) == WalkResult::NotAFolder ? 0 : 1;
 }

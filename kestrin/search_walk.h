@@ -2,8 +2,8 @@
 // every wanted file to a callback and ends at once when a stop is requested.
 #pragma once
 
+#include "icons/dir_walk.h"
 #include "kestrin/filter_settings.h"
-#include "kestrin/folder_access.h"
 
 #include <cstddef>
 #include <functional>
@@ -29,7 +29,9 @@ std::vector<std::string> SearchSkippedFolders();
 
 enum class SearchOutcome { Finished, Stopped };
 
-// One run of the walk. Holds only the identities of the folders on the current path, never a list of files.
+// One run of the walk over the core's folder walk: entries as enumerated, "%s\%s" paths, the skipped folders
+// silently left out, the loop guard on the folders of the current path, and every file the filters accept
+// handed over. Holds only the identities of the folders on the current path, never a list of files.
 class SearchWalk {
 public:
     using StopTest = std::function<bool()>;
@@ -41,6 +43,8 @@ public:
     // The stop test is asked before every directory entry; the filters are read live for each file.
     SearchWalk(const std::vector<std::string>& skippedFolders, StopTest stopRequested, FileFound onFile,
                const FilterSettings& filters = g_filterSettings);
+    SearchWalk(const SearchWalk&) = delete;
+    SearchWalk& operator=(const SearchWalk&) = delete;
 
     // Walks each start folder in turn; Stopped as soon as the stop test answers true, with nothing visited after.
     SearchOutcome Run(const std::vector<std::string>& startFolders);
@@ -48,16 +52,11 @@ public:
     // Walks one folder depth-first. 0 when the path names an existing file (nothing is walked), otherwise 1.
     int SearchFolder(const std::string& path);
 
-    bool Stopped() const { return stopped_; }
+    bool Stopped() const { return walk_.Stopped(); }
 
 private:
     bool IsSkipped(const std::string& path) const;
 
     std::vector<std::string> skippedForms_;
-    StopTest stopRequested_;
-    FileFound onFile_;
-    const FilterSettings& filters_;
-    std::vector<FolderIdentity> openFolders_;
-    size_t depth_ = 0;
-    bool stopped_ = false;
+    DirWalk walk_;
 };

@@ -2,10 +2,10 @@
 #include "tools/list_command.h"
 
 #include "base/ascii_text.h"
+#include "icons/dir_walk.h"
 #include "icons/ico_file.h"
 #include "icons/icon_set.h"
 #include "icons/module_resources.h"
-#include "tools/dir_walk.h"
 
 #include <algorithm>
 #include <charconv>
@@ -27,7 +27,7 @@ std::string_view Extension(std::string_view path) {
 
 class ListRun {
 public:
-    ListRun(std::FILE* out, std::FILE* err) : out_(out), err_(err) {}
+    ListRun(std::FILE* out, std::FILE* err) : out_(out), err_(err), walk_(WalkOptions()) {}
 
     void ListPath(const std::string& path) {
         switch (GetPathKind(path)) {
@@ -35,7 +35,7 @@ public:
             Fail(path, "no such file");
             break;
         case PathKind::Directory:
-            Walk(path);
+            walk_.Walk(path);
             break;
         case PathKind::File:
             ListFile(path);
@@ -55,34 +55,32 @@ public:
     }
 
 private:
-    void Walk(const std::string& dir) {
-        DirectoryId id;
-        if (!GetDirectoryId(dir, id)) {
-            Fail(dir, "cannot read directory");
-            return;
-        }
-        // A directory already on the current path (reached again through a link) would repeat forever.
-        if (std::find(openDirs_.begin(), openDirs_.end(), id) != openDirs_.end())
-            return;
-        if (openDirs_.size() >= kMaxWalkDepth) {
-            Fail(dir, "directory tree too deep");
-            return;
-        }
-        std::vector<DirEntry> entries;
-        std::string error;
-        if (!ReadDirectory(dir, entries, error)) {
-            Fail(dir, "cannot read directory: " + error);
-            return;
-        }
-        openDirs_.push_back(id);
-        for (const DirEntry& entry : entries) {
-            if (entry.kind == PathKind::Directory) {
-                Walk(JoinPath(dir, entry.name));
-            } else if (entry.kind == PathKind::File && IsListedFileName(entry.name)) {
-                ListFile(JoinPath(dir, entry.name));
+    // Sorted entries, paths without doubled separators, folders on the current path not entered again, and
+    // every folder that cannot be walked reported.
+    DirWalkOptions WalkOptions() {
+        DirWalkOptions options;
+        options.order = WalkOrder::Sorted;
+        options.join = PathJoin::NoDoubleSeparator;
+        options.loopGuard = LoopGuard::OpenPath;
+        options.maxDepth = kMaxWalkDepth;
+        options.onFile = [this](const std::string& path, const DirEntry& entry) {
+            if (entry.kind == PathKind::File && IsListedFileName(entry.name))
+                ListFile(path);
+        };
+        options.onProblem = [this](const std::string& folder, WalkProblem problem, const std::string& detail) {
+            switch (problem) {
+            case WalkProblem::NoIdentity:
+                Fail(folder, "cannot read directory");
+                break;
+            case WalkProblem::TooDeep:
+                Fail(folder, "directory tree too deep");
+                break;
+            case WalkProblem::Unreadable:
+                Fail(folder, "cannot read directory: " + detail);
+                break;
             }
-        }
-        openDirs_.pop_back();
+        };
+        return options;
     }
 
     void ListFile(const std::string& path) {
@@ -147,7 +145,7 @@ private:
     std::FILE* out_;
     std::FILE* err_;
     int status_ = 0;
-    std::vector<DirectoryId> openDirs_;
+    DirWalk walk_;
     std::string line_;
 };
 
