@@ -3,20 +3,13 @@
 
 #include "icons/ico_file.h"
 #include "icons/module_resources.h"
+#include "icons/source_types.h"
 #include "icons/temp_cache.h"
 #include "icons/temp_path.h"
 
 #include <algorithm>
-#include <array>
-#include <string_view>
 
 namespace {
-
-constexpr std::array<std::string_view, 5> kModuleExtensions = {"ico", "exe", "dll", "ocx", "scr"};
-
-char AsciiLower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 // Tells the hook, if any, that a phase begins now and ends with the scope.
 class PhaseScope {
@@ -42,15 +35,6 @@ private:
 IconLoader::IconLoader(IconSink* sink, LoaderOptions options)
     : sink_(sink), options_(std::move(options)), processId_(CurrentProcessId()) {}
 
-bool IconLoader::HasModuleExtension(const std::string& path) {
-    const size_t dot = path.rfind('.');
-    if (dot == std::string::npos)
-        return false;
-    std::string extension = path.substr(dot + 1);
-    std::transform(extension.begin(), extension.end(), extension.begin(), AsciiLower);
-    return std::find(kModuleExtensions.begin(), kModuleExtensions.end(), extension) != kModuleExtensions.end();
-}
-
 bool IconLoader::LoadIcoFile(const char* path) {
     icoPath_ = path != nullptr ? path : "";
     icoSet_.reset();
@@ -68,7 +52,7 @@ bool IconLoader::LoadIcoFile(const char* path) {
 
 bool IconLoader::LoadModuleIcons(const char* path) {
     const std::string modulePath = path != nullptr ? path : "";
-    if (options_.checkModuleExtension && !HasModuleExtension(modulePath))
+    if (options_.checkModuleExtension && !IsSourceExtension(PathExtension(modulePath)))
         return false;
     modulePath_ = modulePath;
     FreeGroupNames();

@@ -18,7 +18,8 @@ using ImageTest = std::function<bool(uint32_t width, uint32_t height, uint32_t b
 
 // How a host wants its sources loaded. The defaults try any path, keep no labels and take every image.
 struct LoaderOptions {
-    // LoadModuleIcons refuses, before touching any state, a path whose extension is not a source type's.
+    // LoadModuleIcons refuses, before touching any state, a path whose extension (the text after its last '.') is
+    // not one of the five source extensions.
     bool checkModuleExtension = false;
     // CollectGroupNames also keeps a label ("Icon [%d]" / "Icon [%s]", at most 255 characters) per group.
     bool keepGroupLabels = false;
@@ -38,9 +39,6 @@ public:
     explicit IconLoader(IconSink* sink, LoaderOptions options = {});
     IconLoader(const IconLoader&) = delete;
     IconLoader& operator=(const IconLoader&) = delete;
-
-    // True when the text after the last '.' of the path is ico, exe, dll, ocx or scr in any case.
-    static bool HasModuleExtension(const std::string& path);
 
     // Reads an icon file, replacing the previous icon-file set, and caches every image the image test accepts.
     // False, with nothing added, when the file cannot be read.

@@ -2,6 +2,7 @@
 #include "iconview/icon_list_wnd.h"
 
 #include "icons/icon_set.h"
+#include "icons/source_types.h"
 #include "icons/temp_cache.h"
 
 #include <windowsx.h>
@@ -20,11 +21,6 @@ constexpr uint32_t kMaxDrawnSide = 64;
 
 LONG ClampToLong(int64_t value) {
     return static_cast<LONG>(std::clamp<int64_t>(value, LONG_MIN, LONG_MAX));
-}
-
-bool HasIcoExtension(const std::string& path) {
-    const size_t dot = path.rfind('.');
-    return dot != std::string::npos && _stricmp(path.c_str() + dot + 1, "ico") == 0;
 }
 
 } // namespace
@@ -312,7 +308,7 @@ void CIconListWnd::ReportSelectedItem(uint32_t index) {
     const std::string found = options_.countLabel + std::to_string(GetCount());
     const std::string& path = sourcePaths_[index];
     std::string description;
-    if (HasIcoExtension(path)) {
+    if (IsIconFileExtension(PathExtension(path))) {
         description = path + "@" + std::to_string(static_cast<int>(imageIndexes_[index]));
     } else {
         description = path + "@" + resourceNames_[index].GroupLabel() + "@" + std::to_string(imageIndexes_[index]);

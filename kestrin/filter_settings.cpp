@@ -1,7 +1,7 @@
 // The file-type and image tests of Kestrin's search filters.
 #include "kestrin/filter_settings.h"
 
-#include "base/ascii_text.h"
+#include <iterator>
 
 FilterSettings g_filterSettings;
 
@@ -47,25 +47,20 @@ bool DepthFlagAllows(const FilterSettings& s, uint32_t depth) {
 
 } // namespace
 
-std::string_view FileExtension(std::string_view path) {
-    const size_t dot = path.rfind('.');
-    return dot == std::string_view::npos ? path : path.substr(dot + 1);
-}
-
 bool FilterSettings::AcceptsFile(std::string_view path, int* isIconFile) const {
-    const std::string_view ext = FileExtension(path);
+    const std::string_view ext = PathExtension(path);
     if (isIconFile != nullptr)
-        *isIconFile = EqualsIgnoreCase(ext, "ico") ? 1 : 0;
-    if (allFiles != 0) {
-        for (std::string_view wanted : g_arrExtensions) {
-            if (EqualsIgnoreCase(ext, wanted))
-                return true;
-        }
-        return false;
+        *isIconFile = IsIconFileExtension(ext) ? 1 : 0;
+    if (allFiles != 0)
+        return IsSourceExtension(ext);
+    // One flag per entry of g_arrExtensions, in its order.
+    const int ticked[] = {ico, exe, dll, ocx, scr};
+    static_assert(std::size(ticked) == g_arrExtensions.size());
+    for (size_t i = 0; i < g_arrExtensions.size(); ++i) {
+        if (ticked[i] != 0 && IsExtension(ext, g_arrExtensions[i]))
+            return true;
     }
-    return (ico != 0 && EqualsIgnoreCase(ext, "ico")) || (exe != 0 && EqualsIgnoreCase(ext, "exe")) ||
-           (dll != 0 && EqualsIgnoreCase(ext, "dll")) || (ocx != 0 && EqualsIgnoreCase(ext, "ocx")) ||
-           (scr != 0 && EqualsIgnoreCase(ext, "scr"));
+    return false;
 }
 
 bool FilterSettings::AcceptsImage(uint32_t w, uint32_t h, uint32_t b) const {

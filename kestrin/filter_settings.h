@@ -2,8 +2,8 @@
 #pragma once
 
 #include "icons/icon_loader.h"
+#include "icons/source_types.h"
 
-#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -31,7 +31,8 @@ struct FilterSettings {
 
     void Reset() { *this = FilterSettings{}; }
 
-    // True when a file should be picked; isIconFile (when given) is set to 1 for an "ico" extension, else 0.
+    // True when a file should be picked by its extension (the text after the last '.' of the path); isIconFile
+    // (when given) is set to 1 for an "ico" extension, else 0.
     bool AcceptsFile(std::string_view path, int* isIconFile) const;
     // True when an image of width w, height h and b bits per pixel passes both the size and the colour part.
     bool AcceptsImage(uint32_t w, uint32_t h, uint32_t b) const;
@@ -41,11 +42,8 @@ static_assert(sizeof(FilterSettings) == 18 * sizeof(int), "the filter dialog exc
 // The process-wide filters; changed only while no search runs, so the worker reads them without a lock.
 extern FilterSettings g_filterSettings;
 
-// The file types "All Files(*.*)" stands for.
-inline constexpr std::array<std::string_view, 5> g_arrExtensions = {"ico", "exe", "dll", "ocx", "scr"};
-
-// The text after the last '.' of the whole path, or the whole path when it has no '.'.
-std::string_view FileExtension(std::string_view path);
+// The file types "All Files(*.*)" stands for: the core's five source extensions.
+inline constexpr const auto& g_arrExtensions = kSourceExtensions;
 
 // The two tests over g_filterSettings.
 bool IsWantedFile(std::string_view path, int* isIconFile);

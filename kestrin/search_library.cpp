@@ -6,18 +6,7 @@
 #include "kestrin/filter_settings.h"
 #include "kestrin/search_engine.h"
 
-#include <cctype>
-
 namespace {
-
-bool IsIcoPath(const std::string& path) {
-    const std::string_view extension = FileExtension(path);
-    if (extension.size() != 3)
-        return false;
-    return std::tolower(static_cast<unsigned char>(extension[0])) == 'i' &&
-           std::tolower(static_cast<unsigned char>(extension[1])) == 'c' &&
-           std::tolower(static_cast<unsigned char>(extension[2])) == 'o';
-}
 
 void SendStatus(const WorkerLink& link, const std::string& countText, const std::string& iconText) {
     SendToView(link, WM_SETSTATUS, reinterpret_cast<WPARAM>(countText.c_str()),
@@ -27,7 +16,7 @@ void SendStatus(const WorkerLink& link, const std::string& countText, const std:
 } // namespace
 
 std::string IconIdentityText(const std::string& sourcePath, const ResourceName* resource, uint32_t imageIndex) {
-    if (IsIcoPath(sourcePath) || resource == nullptr)
+    if (IsIconFileExtension(PathExtension(sourcePath)) || resource == nullptr)
         return FormatString("%s@%d", sourcePath.c_str(), static_cast<int>(imageIndex));
     return FormatString("%s@%s@%u", sourcePath.c_str(), resource->GroupLabel().c_str(), imageIndex);
 }

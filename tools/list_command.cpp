@@ -1,11 +1,11 @@
 // The `list` command: reads icon files and module icon groups one file at a time and prints one line per image.
 #include "tools/list_command.h"
 
-#include "base/ascii_text.h"
 #include "icons/dir_walk.h"
 #include "icons/ico_file.h"
 #include "icons/icon_set.h"
 #include "icons/module_resources.h"
+#include "icons/source_types.h"
 
 #include <algorithm>
 #include <charconv>
@@ -15,15 +15,6 @@ namespace {
 
 // Deeper trees are reported rather than walked; real trees stay far below this.
 constexpr size_t kMaxWalkDepth = 256;
-
-std::string_view Extension(std::string_view path) {
-    size_t start = path.find_last_of(kPathSeparator == '\\' ? "\\/:" : "/");
-    start = start == std::string_view::npos ? 0 : start + 1;
-    const size_t dot = path.rfind('.');
-    if (dot == std::string_view::npos || dot < start)
-        return {};
-    return path.substr(dot + 1);
-}
 
 class ListRun {
 public:
@@ -152,16 +143,11 @@ private:
 } // namespace
 
 bool IsIconFileName(std::string_view path) {
-    return EqualsIgnoreCase(Extension(path), "ico");
+    return IsIconFileExtension(FileNameExtension(path));
 }
 
 bool IsListedFileName(std::string_view path) {
-    const std::string_view ext = Extension(path);
-    for (const std::string_view listed : {"ico", "exe", "dll", "ocx", "scr"}) {
-        if (EqualsIgnoreCase(ext, listed))
-            return true;
-    }
-    return false;
+    return IsSourceExtension(FileNameExtension(path));
 }
 
 int RunListCommand(const std::vector<std::string>& paths, std::FILE* out, std::FILE* err) {

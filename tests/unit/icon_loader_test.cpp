@@ -194,19 +194,7 @@ TEST_F(IconLoaderTest, GroupNamesAndLabels) {
     EXPECT_TRUE(labelled.GroupLabels().empty());
 }
 
-TEST_F(IconLoaderTest, ModuleExtensionRules) {
-    const struct {
-        const char* path;
-        bool module;
-    } cases[] = {
-        {"C:\\dir\\file.dll", true}, {"file.DLL", true},         {"file.Exe", true},      {"file.ico", true},
-        {"file.ocx", true},          {"file.scr", true},         {"file.txt", false},     {"file", false},
-        {"C:\\A.B\\file", false},    {"C:\\A.dll\\file", false}, {"file.dll.txt", false}, {"file.", false},
-        {"file.cpl", false},         {"file.dl", false},         {"file.dlls", false},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(IconLoader::HasModuleExtension(c.path), c.module) << c.path;
-
+TEST_F(IconLoaderTest, ModuleExtensionCheck) {
     // With the check a module under another extension is refused before any state changes; without it, read.
     const fs::path renamed = root_ / "ICONS32.TXT";
     const fs::path upper = root_ / "A.B" / "ICONS32.DLL";
