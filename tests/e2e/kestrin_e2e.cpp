@@ -385,10 +385,8 @@ void Run(const std::string& searchFolder) {
     // Start folder: "Browse..." in the drop-down tree, the folder typed into the browse dialog.
     Check(PickFolder("Browse...", "kestrin_folder_dropdown"), "the folder tree drops down and Browse... is picked");
     HWND browse = WaitDialog(nullptr, 30000);
-    char browseCaption[128] = {};
-    if (browse)
-        GetWindowTextA(browse, browseCaption, sizeof(browseCaption));
-    Check(browse != nullptr && lstrcmpA(browseCaption, "Kestrin") == 0, "the browse dialog opens", browseCaption);
+    const std::string browseCaption = browse ? wintest::WindowText(browse) : std::string();
+    Check(browse != nullptr && browseCaption == "Kestrin", "the browse dialog opens", browseCaption);
     if (browse) {
         SetDlgItemTextA(browse, kBrowseEditId, searchFolder.c_str());
         Sleep(200);
@@ -535,8 +533,7 @@ void Run(const std::string& searchFolder) {
     PostMessageA(g_app.frame, WM_CLOSE, 0, 0);
     Check(WaitForSingleObject(g_app.process.hProcess, 60000) == WAIT_OBJECT_0, "closing when idle ends the program");
     const std::string closedTemp = KestrinCacheFolder(g_app.process.dwProcessId);
-    Check(GetFileAttributesA(closedTemp.c_str()) == INVALID_FILE_ATTRIBUTES, "the temporary icon folder is gone",
-          closedTemp);
+    Check(!wintest::FolderExists(closedTemp), "the temporary icon folder is gone", closedTemp);
     WIN32_FILE_ATTRIBUTE_DATA after{};
     GetFileAttributesExA((library + "SearchResult.log").c_str(), GetFileExInfoStandard, &after);
     Check(CompareFileTime(&before.ftLastWriteTime, &after.ftLastWriteTime) == 0 &&
