@@ -1,8 +1,8 @@
 // CIconListWnd: item columns, selection, painting of cells and mouse handling of the icon grid.
 #include "iconview/icon_list_wnd.h"
 
+#include "icons/icon_identity.h"
 #include "icons/icon_set.h"
-#include "icons/source_types.h"
 #include "icons/temp_cache.h"
 
 #include <windowsx.h>
@@ -306,13 +306,7 @@ void CIconListWnd::ReportSelectedItem(uint32_t index) {
     if (!target || !IsWindow(target))
         return;
     const std::string found = options_.countLabel + std::to_string(GetCount());
-    const std::string& path = sourcePaths_[index];
-    std::string description;
-    if (IsIconFileExtension(PathExtension(path))) {
-        description = path + "@" + std::to_string(static_cast<int>(imageIndexes_[index]));
-    } else {
-        description = path + "@" + resourceNames_[index].GroupLabel() + "@" + std::to_string(imageIndexes_[index]);
-    }
+    const std::string description = IconIdentityText(sourcePaths_[index], GetResourceName(index), imageIndexes_[index]);
     SendMessageA(target, options_.statusMessage, reinterpret_cast<WPARAM>(found.c_str()),
                  reinterpret_cast<LPARAM>(description.c_str()));
 }

@@ -4,6 +4,7 @@
 #include "framework/file_dialog.h"
 #include "framework/message_box.h"
 #include "icons/ico_file.h"
+#include "icons/icon_identity.h"
 #include "icons/temp_cache.h"
 #include "iconview/icon_property_dlg.h"
 #include "kestrin/filter_dlg.h"

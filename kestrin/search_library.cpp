@@ -3,7 +3,6 @@
 
 #include "framework/string_format.h"
 #include "icons/temp_cache.h"
-#include "kestrin/filter_settings.h"
 #include "kestrin/search_engine.h"
 
 namespace {
@@ -14,12 +13,6 @@ void SendStatus(const WorkerLink& link, const std::string& countText, const std:
 }
 
 } // namespace
-
-std::string IconIdentityText(const std::string& sourcePath, const ResourceName* resource, uint32_t imageIndex) {
-    if (IsIconFileExtension(PathExtension(sourcePath)) || resource == nullptr)
-        return FormatString("%s@%d", sourcePath.c_str(), static_cast<int>(imageIndex));
-    return FormatString("%s@%s@%u", sourcePath.c_str(), resource->GroupLabel().c_str(), imageIndex);
-}
 
 void SaveLibraryThreadProc(const SaveLibraryRequest& request) {
     LibraryIndexWriter index;

@@ -1,8 +1,7 @@
-// The three search-library workers (save, read, clear), the identity text of an icon and the view's private
-// messages through which the read worker changes the grid and the view on the user-interface thread.
+// The three search-library workers (save, read, clear) and the view's private messages through which the read
+// worker changes the grid and the view on the user-interface thread.
 #pragma once
 
-#include "icons/resource_name.h"
 #include "kestrin/library_index.h"
 #include "kestrin/search_state.h"
 
@@ -23,10 +22,6 @@ struct LibraryIconRead {
     const char* path = nullptr; // the library icon file, which becomes the icon's source path
     LibraryRecord record;
 };
-
-// "%s@%s@%u" (path, "Icon [...]" label, image index) for an icon from a module; "%s@%d" (path, image index) for
-// one from an icon file, told by the path's "ico" extension in any case.
-std::string IconIdentityText(const std::string& sourcePath, const ResourceName* resource, uint32_t imageIndex);
 
 // What a save copies: the view's icons 0 .. M-1 as the grid holds them, taken when the save starts.
 struct LibrarySaveIcon {

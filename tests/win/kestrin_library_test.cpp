@@ -1,5 +1,6 @@
 // Kestrin's search library under Wine: save (sizes, records, copies), a stopped save, read (sources, counts,
 // status), a stopped read, clear, a stopped clear, and the two information boxes of an absent or empty library.
+#include "icons/icon_identity.h"
 #include "kestrin/search_library.h"
 #include "tests/win/kestrin_view_fixture.h"
 
@@ -86,15 +87,6 @@ TEST_F(KestrinLibraryTest, SaveWritesIndexAndCopiesEveryTemporaryFile) {
     EXPECT_EQ(m, grid()->GetCount());
     EXPECT_TRUE(host_->IsEnabled(ID_START_SEARCH));
     EXPECT_EQ(0, g_bStop.load());
-}
-
-TEST(KestrinIdentityText, ModuleAndIconFileForms) {
-    const ResourceName named = ResourceName::Text("MAINICON");
-    const ResourceName numbered = ResourceName::Id(10);
-    EXPECT_EQ("C:\\a\\b.dll@Icon [MAINICON]@3", IconIdentityText("C:\\a\\b.dll", &named, 3));
-    EXPECT_EQ("C:\\a\\b.exe@Icon [10]@0", IconIdentityText("C:\\a\\b.exe", &numbered, 0));
-    EXPECT_EQ("C:\\a\\b.ICO@2", IconIdentityText("C:\\a\\b.ICO", nullptr, 2));
-    EXPECT_EQ("C:\\SearchLibrary\\7.ico@0", IconIdentityText("C:\\SearchLibrary\\7.ico", nullptr, 0));
 }
 
 TEST_F(KestrinLibraryTest, StoppedSaveRewritesOnlyTheCountAndReadShowsThatMany) {

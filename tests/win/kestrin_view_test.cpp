@@ -1,8 +1,8 @@
 // Kestrin's view commands under Wine: the selection mirror and the enabling that depends on it, the grid's presses
 // and status report, Save As through a path hook, Properties through a dialog hook, the filter dialog, and closing
 // while busy and while idle.
+#include "icons/icon_identity.h"
 #include "kestrin/search_engine.h"
-#include "kestrin/search_library.h"
 #include "tests/win/kestrin_view_fixture.h"
 
 #include <cstring>
