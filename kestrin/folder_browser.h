@@ -15,8 +15,7 @@ inline constexpr int kBrowseTreeId = 14145;
 inline constexpr int kBrowseStatusId = 14147;
 inline constexpr int kBrowseEditId = 14148;
 
-// The file-system path of the user's documents or desktop folder, empty when there is none. Kept here so that
-// <shlobj.h>, whose <shldisp.h> declares its own FolderItem, stays out of the folder tree's files.
+// The file-system path of the user's documents or desktop folder, empty when there is none.
 enum class SpecialFolder { kPersonal, kDesktopDirectory };
 std::string GetSpecialFolderPath(SpecialFolder folder);
 

@@ -59,16 +59,16 @@ bool CFolderTreePopup::Create(HWND parent) {
 void CFolderTreePopup::Fill(CFolderCombo* owner) {
     owner_ = owner;
     const TreeView tree = Tree();
-    InsertFolderItem(std::make_unique<FolderItem>(kMyDocumentsImage, kMyDocumentsImage, "My Documents",
-                                                  GetSpecialFolderPath(SpecialFolder::kPersonal)),
+    InsertFolderItem(std::make_unique<FolderComboItem>(kMyDocumentsImage, kMyDocumentsImage, "My Documents",
+                                                       GetSpecialFolderPath(SpecialFolder::kPersonal)),
                      TVI_ROOT);
     HTREEITEM desktop =
-        InsertFolderItem(std::make_unique<FolderItem>(kDesktopImage, kDesktopImage, "Desktop",
-                                                      GetSpecialFolderPath(SpecialFolder::kDesktopDirectory)),
+        InsertFolderItem(std::make_unique<FolderComboItem>(kDesktopImage, kDesktopImage, "Desktop",
+                                                           GetSpecialFolderPath(SpecialFolder::kDesktopDirectory)),
                          TVI_ROOT);
     HTREEITEM computer =
-        InsertFolderItem(std::make_unique<FolderItem>(kMyComputerImage, kMyComputerImage, std::string(kMyComputer),
-                                                      std::string(kMyComputer)),
+        InsertFolderItem(std::make_unique<FolderComboItem>(kMyComputerImage, kMyComputerImage, std::string(kMyComputer),
+                                                           std::string(kMyComputer)),
                          TVI_ROOT);
 
     HTREEITEM localDrives = nullptr;
@@ -101,17 +101,17 @@ void CFolderTreePopup::Fill(CFolderCombo* owner) {
             drives.push_back(std::move(drive));
         }
         const std::string label = LocalDrivesLabel(g_strLocalDrives);
-        localDrives =
-            InsertFolderItem(std::make_unique<FolderItem>(kLocalDriveImage, kLocalDriveImage, label, label), computer);
+        localDrives = InsertFolderItem(
+            std::make_unique<FolderComboItem>(kLocalDriveImage, kLocalDriveImage, label, label), computer);
         for (Drive& drive : drives) {
             const char root[] = {drive.letter, ':', '\\', '\0'};
-            InsertFolderItem(std::make_unique<FolderItem>(drive.image, drive.image, std::move(drive.label), root),
+            InsertFolderItem(std::make_unique<FolderComboItem>(drive.image, drive.image, std::move(drive.label), root),
                              computer);
             g_strAllDrives += drive.letter;
         }
     }
-    InsertFolderItem(std::make_unique<FolderItem>(kFolderImage, kFolderOpenImage, std::string(kBrowseLabel),
-                                                  std::string(kBrowseLabel)),
+    InsertFolderItem(std::make_unique<FolderComboItem>(kFolderImage, kFolderOpenImage, std::string(kBrowseLabel),
+                                                       std::string(kBrowseLabel)),
                      TVI_ROOT);
     tree.Expand(desktop);
     tree.Expand(computer);
@@ -122,7 +122,7 @@ void CFolderTreePopup::Fill(CFolderCombo* owner) {
 HTREEITEM CFolderTreePopup::FindPath(HTREEITEM parent, const std::string& path, bool childrenOnly) const {
     const TreeView tree = Tree();
     auto matches = [&](HTREEITEM item) {
-        const FolderItem* record = GetFolderItem(item);
+        const FolderComboItem* record = GetFolderItem(item);
         return record && lstrcmpiA(record->path.c_str(), path.c_str()) == 0;
     };
     HTREEITEM first = parent == TVI_ROOT ? tree.GetRootItem() : tree.GetChildItem(parent);
@@ -165,7 +165,7 @@ void CFolderTreePopup::SelectPath(const char* path) {
     }
     for (; next < steps.size(); ++next) {
         HTREEITEM added = InsertFolderItem(
-            std::make_unique<FolderItem>(kFolderImage, kFolderOpenImage, steps[next].label, steps[next].path),
+            std::make_unique<FolderComboItem>(kFolderImage, kFolderOpenImage, steps[next].label, steps[next].path),
             last ? last : TVI_ROOT);
         if (!added)
             break;
@@ -180,7 +180,7 @@ void CFolderTreePopup::SelectAsCurrent(HTREEITEM item) {
     Tree().SelectItem(item);
 }
 
-HTREEITEM CFolderTreePopup::InsertFolderItem(std::unique_ptr<FolderItem> item, HTREEITEM parent) {
+HTREEITEM CFolderTreePopup::InsertFolderItem(std::unique_ptr<FolderComboItem> item, HTREEITEM parent) {
     if (!hwnd() || !item)
         return nullptr;
     HTREEITEM inserted = Tree().InsertItem(item->label.c_str(), item->image, item->image,
@@ -190,8 +190,8 @@ HTREEITEM CFolderTreePopup::InsertFolderItem(std::unique_ptr<FolderItem> item, H
     return inserted;
 }
 
-FolderItem* CFolderTreePopup::GetFolderItem(HTREEITEM item) const {
-    return item ? reinterpret_cast<FolderItem*>(Tree().GetItemData(item)) : nullptr;
+FolderComboItem* CFolderTreePopup::GetFolderItem(HTREEITEM item) const {
+    return item ? reinterpret_cast<FolderComboItem*>(Tree().GetItemData(item)) : nullptr;
 }
 
 void CFolderTreePopup::ShowAt(const RECT& screenRect) {
@@ -209,7 +209,7 @@ void CFolderTreePopup::Pick(HTREEITEM item, bool hide) {
     SelectAsCurrent(item);
     if (hide)
         Hide();
-    FolderItem* record = GetFolderItem(item);
+    FolderComboItem* record = GetFolderItem(item);
     if (record && owner_)
         SendMessageA(owner_->GetPickTarget(), WM_FOLDERPICKED, reinterpret_cast<WPARAM>(record), 0);
     if (owner_)
@@ -226,7 +226,7 @@ bool CFolderTreePopup::OnReflectedMessage(UINT message, WPARAM /*wParam*/, LPARA
 }
 
 LRESULT CFolderTreePopup::OnItemExpanding(const NMTREEVIEWA& change) {
-    const FolderItem* record = GetFolderItem(change.itemNew.hItem);
+    const FolderComboItem* record = GetFolderItem(change.itemNew.hItem);
     const bool expanding = (change.action & TVE_EXPAND) != 0;
     const int image =
         record ? (expanding ? record->expandedImage : record->image) : (expanding ? kFolderOpenImage : kFolderImage);
@@ -383,14 +383,14 @@ void CFolderCombo::StepCurrent(int direction) {
 }
 
 std::string CFolderCombo::GetDisplayText() const {
-    const FolderItem* record = tree_.GetFolderItem(tree_.GetCurrent());
+    const FolderComboItem* record = tree_.GetFolderItem(tree_.GetCurrent());
     if (!record)
         return {};
     return ComboShowsItemLabel(record->label) ? record->label : g_strStartFolder;
 }
 
 void CFolderCombo::DrawItem(const DRAWITEMSTRUCT& draw) {
-    const FolderItem* record = tree_.GetFolderItem(tree_.GetCurrent());
+    const FolderComboItem* record = tree_.GetFolderItem(tree_.GetCurrent());
     if (!record)
         return;
     const std::string text = GetDisplayText();
@@ -478,7 +478,7 @@ bool CFolderCombo::OnReflectedMessage(UINT message, WPARAM /*wParam*/, LPARAM lP
 
 // ---- the main frame's pick handling ----
 
-void OnFolderPicked(HWND owner, CFolderCombo& combo, const FolderItem& item) {
+void OnFolderPicked(HWND owner, CFolderCombo& combo, const FolderComboItem& item) {
     if (item.path == kBrowseLabel) {
         CFolderBrowser browser("Kestrin", "Please select a directory...", "", owner);
         if (browser.Run() == IDOK) {

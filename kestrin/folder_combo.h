@@ -12,7 +12,7 @@
 #include <string>
 #include <type_traits>
 
-// Sent (not posted) to the main window when an item is picked: wParam the item's FolderItem*, lParam 0.
+// Sent (not posted) to the main window when an item is picked: wParam the item's FolderComboItem*, lParam 0.
 inline constexpr UINT WM_FOLDERPICKED = WM_USER + 102;
 
 // Indices in the tree's image strip.
@@ -25,12 +25,11 @@ inline constexpr int kLocalDriveImage = 6;
 inline constexpr int kCdRomDriveImage = 7;
 inline constexpr int kMyDocumentsImage = 9;
 
-// One tree item's record, owned by the tree through the item's parameter. <shldisp.h> (pulled in by <shlobj.h>)
-// declares an unrelated FolderItem: files that include this header leave those shell headers out.
-struct FolderItem {
-    FolderItem(int image, int expandedImage, std::string label, std::string path)
+// One tree item's record, owned by the tree through the item's parameter.
+struct FolderComboItem {
+    FolderComboItem(int image, int expandedImage, std::string label, std::string path)
         : image(image), expandedImage(expandedImage), label(std::move(label)), path(std::move(path)) {}
-    virtual ~FolderItem() = default;
+    virtual ~FolderComboItem() = default;
 
     int image;         // shown while collapsed
     int expandedImage; // shown while expanded
@@ -58,14 +57,14 @@ public:
     // The current item becomes item, and the caret item.
     void SelectAsCurrent(HTREEITEM item);
     // Appends an item under parent (TVI_ROOT for the root) holding the record; null when insertion failed.
-    HTREEITEM InsertFolderItem(std::unique_ptr<FolderItem> item, HTREEITEM parent);
+    HTREEITEM InsertFolderItem(std::unique_ptr<FolderComboItem> item, HTREEITEM parent);
     // Shows the tree at a screen rectangle, not topmost.
     void ShowAt(const RECT& screenRect);
     void Hide();
     bool IsShown() const { return hwnd() && IsWindowVisible(hwnd()); }
 
     HTREEITEM GetCurrent() const { return m_hCurrent; }
-    FolderItem* GetFolderItem(HTREEITEM item) const;
+    FolderComboItem* GetFolderItem(HTREEITEM item) const;
     HIMAGELIST GetImageList() const { return images_.get(); }
     TreeView Tree() const { return TreeView(hwnd()); }
 
@@ -146,4 +145,4 @@ private:
 // The main frame's WM_FOLDERPICKED handling: "Browse..." runs the browse dialog (caption "Kestrin") and a confirmed
 // folder becomes the start folder and the combo's path; the local-drives item and "My Computer" set their
 // pseudo-folder; anything else sets its path.
-void OnFolderPicked(HWND owner, CFolderCombo& combo, const FolderItem& item);
+void OnFolderPicked(HWND owner, CFolderCombo& combo, const FolderComboItem& item);

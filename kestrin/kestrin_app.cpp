@@ -2,6 +2,7 @@
 #include "kestrin/kestrin_app.h"
 
 #include "framework/doc_template.h"
+#include "framework/sync.h"
 #include "kestrin/kestrin_doc.h"
 #include "kestrin/kestrin_view.h"
 #include "kestrin/main_frame.h"
@@ -10,31 +11,24 @@
 #include <commctrl.h>
 
 #include <memory>
+#include <utility>
 
 bool CKestrinApp::InitInstance() {
     // A null discretionary access list lets any process open the named objects.
-    SECURITY_DESCRIPTOR descriptor{};
-    SECURITY_ATTRIBUTES attributes{sizeof(attributes), &descriptor, FALSE};
-    SECURITY_ATTRIBUTES* security = nullptr;
-    if (InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION) &&
-        SetSecurityDescriptorDacl(&descriptor, TRUE, nullptr, FALSE))
-        security = &attributes;
-
-    initEvent_.Reset(CreateEventA(security, FALSE, FALSE, kInitEventName));
+    NullDaclSecurity security;
+    initEvent_ = CreateNamedEvent(kInitEventName, false, false, security.get()).handle;
     if (!initEvent_)
         return false;
 
-    HANDLE semaphore = CreateSemaphoreA(security, 1, 1, GetExeName().c_str());
-    const DWORD created = GetLastError();
-    instanceSemaphore_.Reset(semaphore);
-    if (created == ERROR_ALREADY_EXISTS) {
-        instanceSemaphore_.Reset();
+    NamedObject semaphore = CreateNamedSemaphore(GetExeName().c_str(), 1, 1, security.get());
+    if (semaphore.alreadyExisted) {
         if (HWND running = FindWindowA(nullptr, kMainCaption)) {
             ShowWindow(running, SW_SHOWNORMAL);
             SetForegroundWindow(running);
         }
         return false;
     }
+    instanceSemaphore_ = std::move(semaphore.handle);
 
     InitCommonControls();
     SetRegistryKey("Local AppWizard-Generated Applications");

@@ -57,8 +57,6 @@ CKestrinView::~CKestrinView() {
         SetStopRequest(1);
         WaitForWorker();
     }
-    if (g_pSearchView == this)
-        g_pSearchView = nullptr;
 }
 
 const std::string& CKestrinView::GetModulePath() const {
@@ -77,7 +75,6 @@ void CKestrinView::OnInitialUpdate() {
         return;
     m_pGrid = std::move(grid);
     m_pGrid->SetCellSize(kCellSize, kCellSize);
-    g_pSearchView = this;
 
     g_commandState.SetStartup();
     SetStopRequest(0);
@@ -294,6 +291,4 @@ void CKestrinView::OnDestroy() {
         WaitForWorker();
     }
     KillTimer(hwnd(), static_cast<UINT_PTR>(m_nTimerId));
-    if (g_pSearchView == this)
-        g_pSearchView = nullptr;
 }

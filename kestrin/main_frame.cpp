@@ -113,7 +113,7 @@ void CMainFrame::OnClose() {
 
 LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_FOLDERPICKED) {
-        if (const auto* item = reinterpret_cast<const FolderItem*>(wParam))
+        if (const auto* item = reinterpret_cast<const FolderComboItem*>(wParam))
             OnFolderPicked(hwnd(), m_wndFolderCombo, *item);
         return 0;
     }

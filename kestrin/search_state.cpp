@@ -11,7 +11,6 @@ std::atomic<int> g_bStop{0};
 Mutex g_stopLock;
 
 CommandState g_commandState;
-CKestrinView* g_pSearchView = nullptr;
 std::atomic<uint32_t> g_nSendingRun{0};
 
 namespace {

@@ -1,5 +1,5 @@
 // The process-wide state Kestrin's search and library workers share with the view: the start folder and drive
-// letters, the stop request and its lock, the enabling of the seven run commands, and the one search view.
+// letters, the stop request and its lock, the enabling of the seven run commands, and the workers' sends.
 #pragma once
 
 #include "framework/sync.h"
@@ -9,8 +9,6 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
-
-class CKestrinView;
 
 // "Local hard drives", "My Computer" or a folder path; written by the folder picker on the user-interface thread.
 extern std::string g_strStartFolder;
@@ -47,9 +45,6 @@ struct CommandState {
     void SetBusy();
 };
 extern CommandState g_commandState;
-
-// The one view, set at its first update and cleared when it goes.
-extern CKestrinView* g_pSearchView;
 
 // Where a worker sends: the view's window and the number of the run the worker belongs to.
 struct WorkerLink {

@@ -53,13 +53,13 @@ char MissingDriveLetter() {
 // The main window: records each pick and, when asked, handles it as the main frame does.
 class PickHost : public HostWindow {
 public:
-    std::vector<const FolderItem*> picks;
+    std::vector<const FolderComboItem*> picks;
     CFolderCombo* handleWith = nullptr;
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
         if (message == WM_FOLDERPICKED) {
-            const auto* item = reinterpret_cast<const FolderItem*>(wParam);
+            const auto* item = reinterpret_cast<const FolderComboItem*>(wParam);
             picks.push_back(item);
             if (handleWith && item)
                 OnFolderPicked(hwnd(), *handleWith, *item);
@@ -87,7 +87,7 @@ protected:
     }
 
     TreeView Tree() { return combo_.GetTree().Tree(); }
-    const FolderItem* Record(HTREEITEM item) { return combo_.GetTree().GetFolderItem(item); }
+    const FolderComboItem* Record(HTREEITEM item) { return combo_.GetTree().GetFolderItem(item); }
     std::vector<HTREEITEM> Children(HTREEITEM parent) {
         std::vector<HTREEITEM> items;
         for (HTREEITEM item = parent ? Tree().GetChildItem(parent) : Tree().GetRootItem(); item;
@@ -168,7 +168,7 @@ TEST_F(FolderPickerTest, FillBuildsTreeAndDriveStrings) {
         int expandedImage;
     } expectedRoots[] = {{"My Documents", 9, 9}, {"Desktop", 3, 3}, {"My Computer", 4, 4}, {"Browse...", 0, 1}};
     for (size_t i = 0; i < roots.size(); ++i) {
-        const FolderItem* record = Record(roots[i]);
+        const FolderComboItem* record = Record(roots[i]);
         ASSERT_NE(record, nullptr);
         EXPECT_EQ(record->label, expectedRoots[i].label);
         EXPECT_EQ(Tree().GetItemText(roots[i]), expectedRoots[i].label);
@@ -190,7 +190,7 @@ TEST_F(FolderPickerTest, FillBuildsTreeAndDriveStrings) {
     EXPECT_EQ(ItemImage(drives[0]), 6);
     const char* roots2[] = {"C:\\", "Z:\\"};
     for (int i = 0; i < 2; ++i) {
-        const FolderItem* record = Record(drives[i + 1]);
+        const FolderComboItem* record = Record(drives[i + 1]);
         EXPECT_EQ(record->path, roots2[i]);
         EXPECT_EQ(record->image, 6);
         // The shell's display name, else "Drive (C:)"; either names the letter.
@@ -234,8 +234,9 @@ TEST(FolderComboDropDownSize, DefaultsForZeroAndNegative) {
 }
 
 // A record that counts its destructions, reached only through the base's virtual destructor.
-struct CountedItem : FolderItem {
-    explicit CountedItem(int& destroyed, const char* label) : FolderItem(0, 1, label, label), destroyed(destroyed) {}
+struct CountedItem : FolderComboItem {
+    explicit CountedItem(int& destroyed, const char* label)
+        : FolderComboItem(0, 1, label, label), destroyed(destroyed) {}
     ~CountedItem() override { ++destroyed; }
     int& destroyed;
 };
@@ -750,7 +751,7 @@ TEST_F(FolderPickerTest, BrowseItemRunsTheDialog) {
         EXPECT_TRUE(driver.report.dialogFound);
     }
     EXPECT_EQ(g_strStartFolder, scratch.path());
-    const FolderItem* current = Record(combo_.GetTree().GetCurrent());
+    const FolderComboItem* current = Record(combo_.GetTree().GetCurrent());
     ASSERT_NE(current, nullptr);
     EXPECT_EQ(lstrcmpiA(current->path.c_str(), scratch.path().c_str()), 0);
     EXPECT_EQ(combo_.GetDisplayText(), scratch.path());

@@ -41,7 +41,6 @@ TEST_F(KestrinSearchTest, FirstUpdateSetsGridStateAndFilters) {
     EXPECT_EQ(view()->hwnd(), GetParent(grid()->hwnd()));
     EXPECT_EQ(106, grid()->GetCellSize().cx);
     EXPECT_EQ(106, grid()->GetCellSize().cy);
-    EXPECT_EQ(view(), g_pSearchView);
     EXPECT_EQ(0, g_bStop.load());
     EXPECT_EQ(0u, view()->GetIconCount());
     EXPECT_EQ(0u, view()->GetScannedFiles());

@@ -304,7 +304,6 @@ TEST_F(KestrinViewCommandTest, CloseWarnsWhileBusyAndCleansTheCacheWhenIdle) {
     EXPECT_FALSE(IsWindow(host_->hwnd()));
     EXPECT_FALSE(FolderExists(ownFolder));
     EXPECT_FALSE(view()->HasWorker());
-    EXPECT_EQ(nullptr, g_pSearchView);
 }
 
 } // namespace
