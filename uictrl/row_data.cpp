@@ -40,7 +40,8 @@ CUIListCtrlData::CUIListCtrlData(int columnCount, const RowColorDefaults& defaul
     const size_t columns = static_cast<size_t>(std::clamp(columnCount, 0, kMaxRowColumns));
     const size_t slots = std::max(columns, static_cast<size_t>(kMinSlots));
     backgroundColors_.assign(columns, defaults.window);
-    // Slots beyond the columns start at 0, not at the text colour: growing the row later keeps that.
+    // Slots beyond the columns start at 0, not at the text colour. Entries added later by a write take the colour a
+    // read gave before, so a write never changes what another column reads.
     textColors_.assign(slots, 0);
     std::fill_n(textColors_.begin(), columns, defaults.windowText);
     fonts_.resize(slots);
@@ -53,7 +54,7 @@ uint32_t CUIListCtrlData::GetCellTextColor(int column) const {
 }
 
 void CUIListCtrlData::SetCellTextColor(int column, uint32_t color) {
-    SetColor(textColors_, column, color, 0);
+    SetColor(textColors_, column, color, defaults_.windowText);
 }
 
 uint32_t CUIListCtrlData::GetCellBackColor(int column) const {
