@@ -47,7 +47,7 @@ bool CFolderTreePopup::Create(HWND parent) {
     params.parent = parent;
     if (!Window::Create(params))
         return false;
-    images_.reset(ImageList_Create(kImageSize, kImageSize, ILC_COLOR24 | ILC_MASK, kInitialImages, kImageGrowth));
+    images_.Reset(ImageList_Create(kImageSize, kImageSize, ILC_COLOR24 | ILC_MASK, kInitialImages, kImageGrowth));
     Bitmap strip(static_cast<HBITMAP>(
         LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDB_FOLDER_IMAGES), IMAGE_BITMAP, 0, 0, 0)));
     if (images_ && strip)

@@ -2,6 +2,7 @@
 // pop-up tree of the special folders, the drives, the folders browsed to and "Browse...".
 #pragma once
 
+#include "framework/handles.h"
 #include "framework/tree_view.h"
 #include "framework/window.h"
 
@@ -10,7 +11,6 @@
 
 #include <memory>
 #include <string>
-#include <type_traits>
 
 // Sent (not posted) to the main window when an item is picked: wParam the item's FolderComboItem*, lParam 0.
 inline constexpr UINT WM_FOLDERPICKED = WM_USER + 102;
@@ -79,10 +79,6 @@ protected:
     bool OnReflectedMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
 private:
-    struct ImageListDeleter {
-        void operator()(HIMAGELIST list) const { ImageList_Destroy(list); }
-    };
-
     void OnLButtonDown(POINT point);
     void OnMouseMove(POINT point);
     void FreeRecords();
@@ -91,7 +87,7 @@ private:
     HTREEITEM FindPath(HTREEITEM parent, const std::string& path, bool childrenOnly) const;
 
     HTREEITEM m_hCurrent = nullptr;
-    std::unique_ptr<std::remove_pointer_t<HIMAGELIST>, ImageListDeleter> images_;
+    ImageListHandle images_; // a tree view never destroys its image list
     CFolderCombo* owner_ = nullptr;
 };
 
