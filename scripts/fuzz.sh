@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang (address and undefined-behaviour sanitizers) and runs fuzz_ico, fuzz_pe
-# and fuzz_archive in parallel for SECONDS each. Crashing inputs land in fuzz/regressions/<target>/ (replayed by the
-# unit tests); the growing corpus stays in the build tree.
+# Builds the libFuzzer targets with clang (address and undefined-behaviour sanitizers) and runs fuzz_ico, fuzz_pe,
+# fuzz_archive and fuzz_layout_record in parallel for SECONDS each. Crashing inputs land in
+# fuzz/regressions/<target>/ (replayed by the unit tests); the growing corpus stays in the build tree.
 #   Usage: scripts/fuzz.sh SECONDS        FUZZ_BUILD_DIR overrides the build folder (default build/fuzz).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:?usage: fuzz.sh SECONDS}
 case "$seconds" in '' | *[!0-9]*) echo "fuzz.sh: SECONDS must be a whole number" >&2; exit 2 ;; esac
 dir=${FUZZ_BUILD_DIR:-$root/build/fuzz}
-targets=(fuzz_ico fuzz_pe fuzz_archive)
+targets=(fuzz_ico fuzz_pe fuzz_archive fuzz_layout_record)
 
 if [ ! -f "$dir/build.ninja" ]; then
   CC=clang CXX=clang++ cmake -S "$root" -B "$dir" -G Ninja -DICONS_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -17,7 +17,7 @@ ninja -C "$dir" -j2 "${targets[@]}" fuzz_seeds
 
 # Module seeds carry a large PNG image; capping the input size keeps the PE target fast (10x) and its resource
 # trees intact in the smaller seed modules.
-declare -A extra=([fuzz_ico]="" [fuzz_pe]="-max_len=65536" [fuzz_archive]="")
+declare -A extra=([fuzz_ico]="" [fuzz_pe]="-max_len=65536" [fuzz_archive]="" [fuzz_layout_record]="")
 declare -A pids
 for target in "${targets[@]}"; do
   corpus="$dir/corpus/$target"

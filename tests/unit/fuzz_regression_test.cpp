@@ -1,6 +1,7 @@
 // Replays the kept fuzz findings (fuzz/regressions/) and the fixture files through what the fuzz targets do.
 #include "fuzz/fuzz_archive_inputs.h"
 #include "fuzz/fuzz_inputs.h"
+#include "fuzz/fuzz_layout_record_inputs.h"
 #include "tests/fixtures/ico_builder.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +33,7 @@ TEST(FuzzRegressions, KeptInputsRunCleanThroughEveryTarget) {
         ExerciseIconFile(bytes);
         ExercisePeModule(bytes);
         ExerciseArchive(bytes);
+        ExerciseLayoutRecord(bytes);
     }
     RecordProperty("inputs", static_cast<int>(files.size()));
 }
@@ -65,6 +67,16 @@ TEST(FuzzRegressions, ArchiveSeedsAreWholeRecords) {
         FuzzLayoutRecord record;
         EXPECT_TRUE(LoadFuzzLayoutRecord(in, record));
         EXPECT_EQ(in.remaining(), 0u);
+    }
+}
+
+// The same seeds start the layout record target: each is a record the control accepts.
+TEST(FuzzRegressions, ArchiveSeedsAreAcceptedLayoutRecords) {
+    const std::vector<fs::path> files = FilesUnder(ICONS_FUZZ_ARCHIVE_SEEDS);
+    ASSERT_FALSE(files.empty());
+    for (const fs::path& file : files) {
+        SCOPED_TRACE(file.string());
+        EXPECT_TRUE(ExerciseLayoutRecord(fixture::ReadFileBytes(file.string())));
     }
 }
 
