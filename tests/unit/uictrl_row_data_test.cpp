@@ -236,18 +236,18 @@ private:
 TEST(RowList, DeleteAllRowsDeletesUserObjectsOnlyOfAutoDeleteRows) {
     std::vector<std::string> log;
     CUIObjList list([&log](uintptr_t value) { log.push_back("object " + std::to_string(value)); });
-    struct Spec {
+    struct Entry {
         const char* name;
         uintptr_t value;
         bool autoDelete;
     };
     // Values above 32 bits on 64-bit builds: the user value holds a pointer.
     const uintptr_t big = sizeof(uintptr_t) > 4 ? static_cast<uintptr_t>(0x123456789ABCull) : 0x89ABCDEF;
-    const Spec specs[] = {{"a", 7, true}, {"b", 8, false}, {"c", 0, true}, {"d", big, true}};
-    for (const Spec& spec : specs) {
-        auto row = std::make_unique<LoggedRow>(log, spec.name);
-        row->SetUserValue(spec.value);
-        row->SetDeleteUserObject(spec.autoDelete);
+    const Entry entries[] = {{"a", 7, true}, {"b", 8, false}, {"c", 0, true}, {"d", big, true}};
+    for (const Entry& entry : entries) {
+        auto row = std::make_unique<LoggedRow>(log, entry.name);
+        row->SetUserValue(entry.value);
+        row->SetDeleteUserObject(entry.autoDelete);
         ASSERT_NE(list.AddTail(std::move(row)), nullptr);
     }
     EXPECT_EQ(list.AddTail(nullptr), nullptr);
