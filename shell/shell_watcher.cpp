@@ -159,7 +159,6 @@ ListFolderWatcher::~ListFolderWatcher() {
 bool ListFolderWatcher::Start() {
     if (count() != 0)
         return false;
-    rearm_.Reset();
     const HWND target = window();
     const HANDLE rearm = rearm_.handle();
     std::atomic<bool>& armed = armedFlag();
