@@ -1,5 +1,6 @@
 // The shell item helpers on real items under Wine: parsing, names, identifier lists, icons, comparisons, settings,
 // records, locale texts and the launch and delete requests.
+#include "shell/list_matches.h"
 #include "shell/locale_info.h"
 #include "shell/shell_compare.h"
 #include "shell/shell_items.h"
@@ -252,6 +253,54 @@ TEST_F(ShellHelpers, TreeAndListRecords) {
     EXPECT_TRUE(helper_.IsEqual(nullptr, cache.absolute.get(), row->absolute.get()));
     EXPECT_EQ(&row->Cache(helper_, folderPidl_.get(), 6), &cache);
     EXPECT_EQ(cache.columnTexts.size(), 6u);
+}
+
+TEST_F(ShellHelpers, FilterOnRealItems) {
+    ASSERT_TRUE(wintest::WriteTextFile(folder_.PathOf("c.ICO"), "icon"));
+    // Each filter against the folder's items (hidden ones included) and My Computer, an item without a path.
+    std::vector<std::pair<std::string, listfilter::ItemFacts>> items;
+    ComPtr<IEnumIDList> enumerator;
+    ASSERT_EQ(shellFolder_->EnumObjects(nullptr, 0xE0, enumerator.Put()), S_OK);
+    LPITEMIDLIST next = nullptr;
+    while (enumerator->Next(1, &next, nullptr) == S_OK && next) {
+        UniquePidl item(next);
+        std::string name;
+        ASSERT_EQ(helper_.GetName(item.get(), name, shellFolder_.get(), SHGDN_INFOLDER | SHGDN_FORPARSING), S_OK);
+        items.emplace_back(name, ItemFactsOf(helper_, shellFolder_.get(), item.get()));
+    }
+    UniquePidl myComputer;
+    ASSERT_EQ(SHGetSpecialFolderLocation(nullptr, CSIDL_DRIVES, myComputer.Put()), S_OK);
+    items.emplace_back("My Computer", ItemFactsOf(helper_, helper_.desktop(), myComputer.get()));
+    ASSERT_TRUE(items.back().second.parsingName);
+    EXPECT_EQ(items.back().second.parsingName->rfind("::", 0), 0u);
+    EXPECT_EQ(items.back().second.fileAttributes, INVALID_FILE_ATTRIBUTES);
+
+    using Names = std::set<std::string>;
+    struct Case {
+        const char* filter;
+        Names listed;
+    };
+    const Case cases[] = {
+        {"", {"a.txt", "b.txt", "secret.txt", "sub", "x.ico", "c.ICO", "My Computer"}},
+        {"*.*", {"a.txt", "b.txt", "secret.txt", "c.ICO"}},
+        {"*", {"a.txt", "b.txt", "secret.txt", "c.ICO"}},
+        // The finder matches folders too, and gives c.ICO under its name on disk.
+        {"*.ico", {"x.ico", "c.ICO"}},
+        {"*.ico;a.*", {"x.ico", "c.ICO", "a.txt"}},
+        {"b*,s*", {"b.txt", "secret.txt", "sub"}},
+        {"*.exe", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.filter);
+        const std::vector<std::string> matches = FindFilterMatches(folder_.path(), c.filter);
+        Names listed;
+        for (const auto& [name, facts] : items)
+            if (listfilter::Accept(c.filter, facts, matches))
+                listed.insert(name);
+        EXPECT_EQ(listed, c.listed);
+    }
+    EXPECT_TRUE(FindFilterMatches("", "*.*").empty());
+    EXPECT_EQ(FindFilterMatches(folder_.path() + "\\", "a.txt"), std::vector<std::string>{folder_.PathOf("a.txt")});
 }
 
 TEST(ShellLocale, FileTimesAndSizes) {
