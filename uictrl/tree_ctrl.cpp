@@ -2,18 +2,12 @@
 #include "uictrl/tree_ctrl.h"
 
 #include "framework/menu.h"
+#include "uictrl/gdi_row_font.h"
 
 #include <cstring>
 #include <string>
 
 namespace {
-
-RowColorDefaults SystemRowColors() {
-    RowColorDefaults defaults;
-    defaults.window = GetSysColor(COLOR_WINDOW);
-    defaults.windowText = GetSysColor(COLOR_WINDOWTEXT);
-    return defaults;
-}
 
 // Shows the wait cursor while it lives.
 class WaitCursor {

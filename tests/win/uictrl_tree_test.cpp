@@ -4,6 +4,7 @@
 #include "framework/host_window.h"
 #include "tests/win/support/message_pump.h"
 #include "tests/win/support/picture.h"
+#include "uictrl/gdi_row_font.h"
 #include "uictrl/tree_ctrl.h"
 
 #include "uictrl_tree_test_ids.h"
@@ -645,24 +646,74 @@ TEST_F(TreeTest, NodesAreDrawnInTheirRowsTextColourUnlessSelected) {
     EXPECT_EQ(0, redPixels(nodes[1]));
 }
 
-TEST_F(TreeTest, EndedLabelEditAsksTheHook) {
-    HTREEITEM node = tree.InsertNode(TVI_ROOT, "before", ValueOf(0));
-    for (const bool accept : {false, true}) {
-        tree.acceptLabels = accept;
-        tree.labelEdits.clear();
-        auto edit = reinterpret_cast<HWND>(Send(TVM_EDITLABELA, 0, node));
-        ASSERT_NE(nullptr, edit);
-        SetWindowTextA(edit, "after");
-        Send(TVM_ENDEDITLABELNOW, FALSE, nullptr);
-        EXPECT_EQ(std::vector<std::string>{"after"}, tree.labelEdits);
-        char text[32] = {};
-        TVITEMA item{};
-        item.mask = TVIF_TEXT;
-        item.hItem = node;
-        item.pszText = text;
-        item.cchTextMax = sizeof(text);
-        Send(TVM_GETITEMA, 0, &item);
-        EXPECT_STREQ(accept ? "after" : "before", text);
+TEST_F(TreeTest, NodeWhoseRowHasFontsIsDrawnInItsColumnZeroFont) {
+    HTREEITEM plain = tree.InsertNode(TVI_ROOT, "WWWWWW", ValueOf(0));
+    HTREEITEM bold = tree.InsertNode(TVI_ROOT, "WWWWWW", ValueOf(1));
+    HTREEITEM partly = tree.InsertNode(TVI_ROOT, "WWWWWW", ValueOf(2));
+    Select(nullptr);
+    LOGFONTA logFont{};
+    GetObjectA(reinterpret_cast<HFONT>(SendMessageA(tree.hwnd(), WM_GETFONT, 0, 0)), sizeof(logFont), &logFont);
+    if (logFont.lfHeight == 0)
+        GetObjectA(GetStockObject(DEFAULT_GUI_FONT), sizeof(logFont), &logFont);
+    logFont.lfWeight = FW_HEAVY;
+    // A row takes its font only when every slot has one.
+    ASSERT_TRUE(tree.GetNodeData(bold)->SetCellFontCopy(GdiFontCopies(logFont), -1));
+    ASSERT_TRUE(tree.GetNodeData(partly)->SetCellFontCopy(GdiFontCopies(logFont), 0));
+    RedrawWindow(tree.hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    const auto darkPixels = [&](HTREEITEM node) {
+        HDC dc = GetDC(tree.hwnd());
+        const wintest::Picture picture = wintest::CapturePixels(dc, NodeRect(node, false));
+        ReleaseDC(tree.hwnd(), dc);
+        int count = 0;
+        for (int y = 0; y < picture.height; ++y)
+            for (int x = 0; x < picture.width; ++x) {
+                const COLORREF c = picture.At(x, y);
+                count += GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 96 ? 1 : 0;
+            }
+        return count;
+    };
+    const int plainDark = darkPixels(plain);
+    EXPECT_GT(plainDark, 0);
+    EXPECT_GT(darkPixels(bold), plainDark + plainDark / 4);
+    EXPECT_EQ(plainDark, darkPixels(partly));
+}
+
+// The tree notifies in the ANSI or the wide form, as its parent asks; the tree handles both.
+TEST_F(TreeTest, NotificationsOfEitherFormReachTheHooks) {
+    for (const bool wide : {false, true}) {
+        SCOPED_TRACE(wide ? "wide notifications" : "ANSI notifications");
+        Send(TVM_DELETEITEM, 0, TVI_ROOT);
+        Send(TVM_SETUNICODEFORMAT, wide ? TRUE : FALSE, nullptr);
+        ASSERT_EQ(wide, Send(TVM_GETUNICODEFORMAT, 0, nullptr) != 0);
+        tree.selected.clear();
+        tree.released.clear();
+        HTREEITEM node = tree.InsertNode(TVI_ROOT, "before", ValueOf(0));
+        Select(node);
+        ASSERT_EQ(1u, tree.selected.size());
+        EXPECT_EQ(ValueOf(0), tree.selected[0].value);
+
+        // A finished label edit asks the hook, which accepts the new text or refuses it.
+        for (const bool accept : {false, true}) {
+            tree.acceptLabels = accept;
+            tree.labelEdits.clear();
+            auto edit = reinterpret_cast<HWND>(Send(TVM_EDITLABELA, 0, node));
+            ASSERT_NE(nullptr, edit);
+            SetWindowTextA(edit, "after");
+            Send(TVM_ENDEDITLABELNOW, FALSE, nullptr);
+            EXPECT_EQ(std::vector<std::string>{"after"}, tree.labelEdits);
+            char text[32] = {};
+            TVITEMA item{};
+            item.mask = TVIF_TEXT;
+            item.hItem = node;
+            item.pszText = text;
+            item.cchTextMax = sizeof(text);
+            Send(TVM_GETITEMA, 0, &item);
+            EXPECT_STREQ(accept ? "after" : "before", text);
+        }
+
+        Send(TVM_DELETEITEM, 0, node);
+        EXPECT_EQ(std::vector<ULONG_PTR>{ValueOf(0)}, tree.released);
+        EXPECT_EQ(0u, tree.RowCount());
     }
 }
 
