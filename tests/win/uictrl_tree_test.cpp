@@ -41,6 +41,19 @@ public:
     int dueMessages = 0;     // delayed keyboard selections that came due
     bool trackMenus = false; // let the base class show the menu
     bool acceptLabels = true;
+    std::vector<std::string> hooks; // key hooks and expansions, with the node's value
+
+    void ShowNodeProperties(HTREEITEM node) override { hooks.push_back("properties " + Text(node)); }
+    void RefreshContents() override { hooks.push_back("refresh"); }
+    void OnBackKey(HTREEITEM node) override { hooks.push_back("back " + Text(node)); }
+    BOOL OnNodeExpanding(NMTREEVIEWA& notification) override {
+        hooks.push_back("expanding " + std::to_string(notification.itemNew.lParam == ValueAt(notification)));
+        return FALSE;
+    }
+    BOOL OnNodeCollapsing(NMTREEVIEWA& notification) override {
+        hooks.push_back("collapsing " + std::to_string(notification.itemNew.lParam == ValueAt(notification)));
+        return TRUE;
+    }
 
     void OnNodeSelected(HTREEITEM node, ULONG_PTR value) override {
         selected.push_back({node, value});
@@ -61,6 +74,21 @@ public:
         return true;
     }
     using CUITreeCtrl::RowOf;
+
+private:
+    std::string Text(HTREEITEM node) {
+        char text[32] = {};
+        TVITEMA item{};
+        item.mask = TVIF_TEXT;
+        item.hItem = node;
+        item.pszText = text;
+        item.cchTextMax = sizeof(text);
+        SendMessageA(hwnd(), TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item));
+        return text;
+    }
+    LPARAM ValueAt(const NMTREEVIEWA& notification) {
+        return static_cast<LPARAM>(GetNodeValue(notification.itemNew.hItem));
+    }
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
@@ -427,6 +455,26 @@ TEST_F(TreeTest, KeysAimedAtTheTreeBecomeKeyMessages) {
     SetKeyboardState(keys);
 }
 
+TEST_F(TreeTest, KeyMessagesAndExpansionReachTheirHooks) {
+    const std::vector<HTREEITEM> nodes = AddNodes(2);
+    tree.InsertNode(nodes[1], "child", ValueOf(5));
+    Select(nodes[1]);
+    for (UINT message : {WM_UI_KEY_PROPERTIES, WM_UI_KEY_REFRESH, WM_UI_KEY_BACK, WM_UI_KEY_EDIT})
+        SendMessageA(tree.hwnd(), message, 0, 0);
+    // Expanding and collapsing hand the hooks the node's caller value.
+    Send(TVM_EXPAND, TVE_EXPAND, nodes[1]);
+    // A collapse reports only when the user makes it (Left on the selected expanded node).
+    SendMessageA(tree.hwnd(), WM_KEYDOWN, VK_LEFT, 0);
+    EXPECT_EQ((std::vector<std::string>{"properties node 1", "refresh", "back node 1", "expanding 1", "collapsing 1"}),
+              tree.hooks);
+    // With nothing selected the node hooks are not called.
+    tree.hooks.clear();
+    Select(nullptr);
+    for (UINT message : {WM_UI_KEY_PROPERTIES, WM_UI_KEY_BACK})
+        SendMessageA(tree.hwnd(), message, 0, 0);
+    EXPECT_TRUE(tree.hooks.empty());
+}
+
 TEST_F(TreeTest, DeleteAndMenuKeysWithNothingSelectedDoNothing) {
     const std::vector<HTREEITEM> nodes = AddNodes(3);
     Select(nullptr);
@@ -523,10 +571,10 @@ TEST_F(TreeTest, KeyboardSelectionWhoseNodeGoesBeforeTheKeyIsUpReportsOnlyLiveNo
 
 // ---- node menu ----
 
-// Ends the menu that the tree opens and remembers where it showed.
+// Ends the menu that the tree opens, or picks its first item, and remembers where it showed.
 class MenuCloser {
 public:
-    MenuCloser() {
+    explicit MenuCloser(bool pickFirst = false) : pickFirst_(pickFirst) {
         s_self = this;
         timer_ = SetTimer(nullptr, 0, 50, &MenuCloser::OnTimer);
     }
@@ -550,10 +598,16 @@ private:
             return;
         GetWindowRect(menu, &self->shown);
         self->closed = true;
-        EndMenu();
+        if (!self->pickFirst_) {
+            EndMenu();
+            return;
+        }
+        PostMessageA(menu, WM_KEYDOWN, VK_DOWN, 0);
+        PostMessageA(menu, WM_KEYDOWN, VK_RETURN, 0);
     }
 
     static inline MenuCloser* s_self = nullptr;
+    bool pickFirst_;
     UINT_PTR timer_ = 0;
 };
 
@@ -580,6 +634,12 @@ TEST_F(TreeTest, MenuKeyOpensTheNodeMenuAtTheCaretNode) {
         << at.x << "," << at.y << " outside " << row.left << "," << row.top << "-" << row.right << "," << row.bottom;
     EXPECT_EQ(at.x, closer.shown.left);
     EXPECT_EQ(at.y, closer.shown.top);
+
+    // A command picked from the menu goes to the tree when the menu has no owner of its own.
+    MenuCloser picker(true);
+    SendMessageA(tree.hwnd(), WM_UI_KEY_CONTEXTMENU, 0, 0);
+    EXPECT_TRUE(picker.closed);
+    EXPECT_EQ(std::vector<UINT>{ID_NODE_OPEN}, tree.commands);
 }
 
 TEST_F(TreeTest, RightClickShowsTheMenuOnlyOnAnIconOrLabel) {
