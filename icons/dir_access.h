@@ -43,6 +43,7 @@ bool GetDirectoryId(const std::string& path, DirectoryId& id);
 struct DirEntry {
     std::string name;
     PathKind kind = PathKind::Other; // following links
+    bool isLink = false;             // the entry itself is a symbolic link (a reparse point on Windows)
 };
 
 // Calls onEntry for each entry of the folder, "." and ".." included, in the order the file system returns them,

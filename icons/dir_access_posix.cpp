@@ -33,6 +33,11 @@ private:
     DIR* dir_;
 };
 
+bool IsSymbolicLink(const std::string& path) {
+    struct stat info {};
+    return lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
 } // namespace
 
 bool EndsFolderPrefix(char c) {
@@ -69,6 +74,7 @@ bool EnumerateDirectory(const std::string& prefix, const std::function<bool(cons
         if (entry == nullptr)
             break;
         item.name = entry->d_name;
+        item.isLink = false;
         // The entry type saves a stat for plain files and folders; links and unknown types are followed.
         switch (entry->d_type) {
         case DT_REG:
@@ -78,7 +84,11 @@ bool EnumerateDirectory(const std::string& prefix, const std::function<bool(cons
             item.kind = PathKind::Directory;
             break;
         case DT_LNK:
+            item.isLink = true;
+            item.kind = GetPathKind(prefix + item.name);
+            break;
         case DT_UNKNOWN:
+            item.isLink = IsSymbolicLink(prefix + item.name);
             item.kind = GetPathKind(prefix + item.name);
             break;
         default:

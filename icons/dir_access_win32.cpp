@@ -105,6 +105,7 @@ bool EnumerateDirectory(const std::string& prefix, const std::function<bool(cons
     do {
         item.name = data.cFileName;
         item.kind = KindOfAttributes(data.dwFileAttributes);
+        item.isLink = (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
         if (!onEntry(item))
             return true;
     } while (FindNextFileA(find.get(), &data));

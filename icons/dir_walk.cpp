@@ -50,10 +50,12 @@ void DirWalk::WalkFolder(const std::string& folder) {
 
     DirectoryId id;
     bool guarded = false;
-    if (options_.loopGuard == LoopGuard::OpenPath) {
+    if (options_.loopGuard != LoopGuard::None) {
         if (GetDirectoryId(IdentityPath(folder, prefix), id)) {
             // Already open on the current path: a link cycle (symlink, junction, /proc/self/root under Wine).
             if (std::find(openFolders_.begin(), openFolders_.end(), id) != openFolders_.end())
+                return;
+            if (options_.loopGuard == LoopGuard::EachOnce && !walkedFolders_.emplace(id.volume, id.index).second)
                 return;
             guarded = true;
         } else if (!options_.walkUnidentified) {
@@ -108,6 +110,8 @@ bool DirWalk::VisitEntry(const std::string& prefix, const DirEntry& entry) {
         return true;
     const std::string path = prefix + entry.name;
     if (entry.kind == PathKind::Directory) {
+        if (entry.isLink && !options_.followFolderLinks)
+            return true;
         WalkFolder(path);
         return !stopped_;
     }

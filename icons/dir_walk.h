@@ -1,13 +1,16 @@
 // DirWalk: a depth-first folder walk with its caller's rules (entry order, how paths are joined, folders never
-// entered, a stop test before every entry, a guard against link loops, a depth limit) that hands every entry that
-// is not a folder to a callback. It holds only the folders on its current path.
+// entered, links to folders followed or not, a stop test before every entry, a guard against link loops, a depth
+// limit) that hands every entry that is not a folder to a callback. It holds the folders on its current path, and
+// the identities of the folders walked only when each folder is to be walked once.
 #pragma once
 
 #include "icons/dir_access.h"
 
 #include <cstddef>
 #include <functional>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 enum class WalkOrder {
@@ -24,6 +27,7 @@ enum class PathJoin {
 enum class LoopGuard {
     None,     // a folder is entered each time it is reached
     OpenPath, // a folder already open on the current path (reached again through a link) is not entered again
+    EachOnce, // a folder already walked by this walker, through any path and from any start, is not entered again
 };
 
 enum class WalkProblem {
@@ -39,6 +43,8 @@ struct DirWalkOptions {
     // With a loop guard, a folder whose identity cannot be read is walked anyway (outside the guard) instead of
     // being reported as NoIdentity and left out.
     bool walkUnidentified = false;
+    // False: a folder entry that is itself a link is passed over silently (start folders are followed anyway).
+    bool followFolderLinks = true;
     // Folders open at once, the start folder included; a folder deeper than this is reported as TooDeep.
     size_t maxDepth = 256;
     // Asked for every folder, start folders included; true -> the folder is silently not entered.
@@ -78,6 +84,7 @@ private:
 
     DirWalkOptions options_;
     std::vector<DirectoryId> openFolders_;
+    std::set<std::pair<uint64_t, uint64_t>> walkedFolders_; // with EachOnce: every folder entered so far
     size_t depth_ = 0;
     bool stopped_ = false;
 };

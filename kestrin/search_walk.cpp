@@ -53,20 +53,25 @@ std::vector<std::string> SearchSkippedFolders() {
 }
 
 SearchWalk::SearchWalk(const std::vector<std::string>& skippedFolders, StopTest stopRequested, FileFound onFile,
-                       const FilterSettings& filters)
+                       const FilterSettings& filters, const SearchWalkStyle& style)
     : walk_([&] {
           DirWalkOptions options;
-          options.order = WalkOrder::AsEnumerated;
-          options.join = PathJoin::AlwaysSeparate;
-          options.loopGuard = LoopGuard::OpenPath;
+          options.order = style.order;
+          options.join = style.join;
+          options.followFolderLinks = style.followFolderLinks;
+          options.loopGuard = style.eachFolderOnce ? LoopGuard::EachOnce : LoopGuard::OpenPath;
           // A folder that cannot be opened may still be enumerated; the enumeration decides.
           options.walkUnidentified = true;
           options.maxDepth = kMaxFolderDepth;
           options.skipFolder = [this](const std::string& folder) { return IsSkipped(folder); };
           options.stopRequested = std::move(stopRequested);
-          options.onFile = [&filters, onFile = std::move(onFile)](const std::string& path, const DirEntry&) {
+          options.onProblem = style.onProblem;
+          options.onFile = [&filters, extra = style.extraExtension, onFile = std::move(onFile)](const std::string& path,
+                                                                                                const DirEntry&) {
               int isIconFile = 0;
-              if (filters.AcceptsFile(path, &isIconFile) && onFile)
+              const bool taken =
+                  filters.AcceptsFile(path, &isIconFile) || (!extra.empty() && IsExtension(PathExtension(path), extra));
+              if (taken && onFile)
                   onFile(path, isIconFile);
           };
           return options;

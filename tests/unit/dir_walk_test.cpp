@@ -155,6 +155,60 @@ TEST_F(DirWalkTest, WithoutTheLoopGuardALinkCycleRunsIntoTheDepthLimit) {
     EXPECT_EQ(problems_, expectedProblems);
 }
 
+// tree/ a/f.ico  b/g.ico  a/up -> tree  a/to_b -> b  c -> b  x -> outside  outside/h.ico (outside the tree);
+// a file link is a file whatever the rule.
+TEST_F(DirWalkTest, FolderLinksFollowedOrNotAndEachFolderOnce) {
+    Touch("a/f.ico");
+    Touch("b/g.ico");
+    const fs::path outside = root_ / "outside";
+    fs::create_directories(outside);
+    std::ofstream(outside / "h.ico").put('x');
+    const fs::path tree(tree_);
+    fs::create_directory_symlink(tree, tree / "a" / "up");
+    fs::create_directory_symlink(tree / "b", tree / "a" / "to_b");
+    fs::create_directory_symlink(tree / "b", tree / "c");
+    fs::create_directory_symlink(outside, tree / "x");
+    fs::create_symlink(tree / "b" / "g.ico", tree / "file_link.ico");
+
+    struct Case {
+        const char* name;
+        bool follow;
+        LoopGuard guard;
+        std::vector<std::string> files; // relative to the tree, sorted walk order
+    };
+    const Case cases[] = {
+        {"links passed over", false, LoopGuard::OpenPath, {"a/f.ico", "b/g.ico", "file_link.ico"}},
+        {"links followed, guard on the path",
+         true,
+         LoopGuard::OpenPath,
+         {"a/f.ico", "a/to_b/g.ico", "b/g.ico", "c/g.ico", "file_link.ico", "x/h.ico"}},
+        {"links followed, each folder once",
+         true,
+         LoopGuard::EachOnce,
+         {"a/f.ico", "a/to_b/g.ico", "file_link.ico", "x/h.ico"}},
+    };
+    for (const Case& c : cases) {
+        files_.clear();
+        problems_.clear();
+        DirWalkOptions options = Recording();
+        options.order = WalkOrder::Sorted;
+        options.followFolderLinks = c.follow;
+        options.loopGuard = c.guard;
+        DirWalk walk(options);
+        walk.Walk(tree_);
+        std::vector<std::string> expected;
+        for (const std::string& file : c.files)
+            expected.push_back(tree_ + "/" + file);
+        EXPECT_EQ(files_, expected) << c.name;
+        EXPECT_TRUE(problems_.empty()) << c.name;
+
+        // A second start through a link: followed as a start, and with EachOnce not walked again.
+        files_.clear();
+        walk.Walk(tree_ + "/c");
+        EXPECT_EQ(files_.empty(), c.guard == LoopGuard::EachOnce) << c.name;
+    }
+}
+
 TEST_F(DirWalkTest, SkippedAndUnreadableFolders) {
     Touch("keep/a.ico");
     Touch("skip/b.ico");

@@ -47,7 +47,7 @@ std::vector<std::string> ReadLines(std::FILE* file, bool fromStart = true) {
 
 // Runs the list command; as root, in a child process that has dropped to an unprivileged user (so that
 // permissions mean something).
-ListResult List(const std::vector<std::string>& paths, bool unprivileged = false) {
+ListResult List(const std::vector<std::string>& paths, bool unprivileged = false, bool followLinks = false) {
     ListResult result;
     std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();
@@ -61,7 +61,7 @@ ListResult List(const std::vector<std::string>& paths, bool unprivileged = false
         if (child == 0) {
             if (setgid(65534) != 0 || setuid(65534) != 0)
                 _exit(99);
-            const int status = RunListCommand(paths, out, err);
+            const int status = RunListCommand(paths, out, err, SourceWalkOptions{followLinks, {}});
             std::fflush(out);
             std::fflush(err);
             _exit(status);
@@ -70,7 +70,7 @@ ListResult List(const std::vector<std::string>& paths, bool unprivileged = false
         waitpid(child, &wstatus, 0);
         result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
     } else {
-        result.status = RunListCommand(paths, out, err);
+        result.status = RunListCommand(paths, out, err, SourceWalkOptions{followLinks, {}});
     }
     result.out = ReadLines(out);
     result.err = ReadLines(err);
@@ -143,11 +143,12 @@ TEST(ListFileNames, ExtensionOfTheLastComponentDecides) {
         bool listed;
     };
     const Case cases[] = {
-        {"a.ico", true, true},       {"A.ICO", true, true},    {"dir/x.Ico", true, true},
-        {"x.dll", false, true},      {"X.EXE", false, true},   {"y.Ocx", false, true},
-        {"s.scr", false, true},      {"noext", false, false},  {"dir.ico/noext", false, false},
-        {"x.ico.txt", false, false}, {"x.icon", false, false}, {"x.dll.bak", false, false},
-        {"trailing.", false, false}, {"x.cpl", false, false},
+        {"a.ico", true, true},       {"A.ICO", true, true},       {"dir/x.Ico", true, true},
+        {"x.dll", false, true},      {"X.EXE", false, true},      {"y.Ocx", false, true},
+        {"s.scr", false, true},      {"noext", false, false},     {"dir.ico/noext", false, false},
+        {"x.ico.txt", false, false}, {"x.icon", false, false},    {"x.dll.bak", false, false},
+        {"trailing.", false, false}, {"x.cpl", false, false},     {"imageres.dll.mun", false, true},
+        {"X.MUN", false, true},      {"x.mun.txt", false, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(IsIconFileName(c.path), c.icon) << c.path;
@@ -326,8 +327,6 @@ protected:
         };
         for (const std::string& line : DirectoryBLines(root + "/b"))
             lines.push_back(line);
-        for (const std::string& line : DirectoryBLines(root + "/c_link"))
-            lines.push_back(line);
         return lines;
     }
 
@@ -337,27 +336,50 @@ protected:
     std::vector<std::string> moduleLines_;
 };
 
-// Sorted order, upper-case extensions taken, other files skipped, links back up the path not entered, a link
-// to a sibling entered, failures reported without stopping the walk.
+// Sorted order, upper-case extensions taken, other files skipped, failures reported without stopping the walk.
+// Links to folders are not followed; with -L the sibling link c_link is b again and the loop links lead to
+// folders already walked, so the listing is the same.
 TEST_F(ListTreeTest, WalkListsTheTreeInSortedOrderWithoutLooping) {
-    const ListResult result = List({root_});
-    EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.out, ExpectedTreeLines(root_));
-    const std::vector<std::string> expectedErr = {
-        "icontool: " + root_ + "/bad.ico: cannot read icon file",
-        "icontool: " + root_ + "/z.scr: not a module",
-    };
-    EXPECT_EQ(result.err, expectedErr);
+    for (const bool follow : {false, true}) {
+        const ListResult result = List({root_}, false, follow);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.out, ExpectedTreeLines(root_)) << follow;
+        const std::vector<std::string> expectedErr = {
+            "icontool: " + root_ + "/bad.ico: cannot read icon file",
+            "icontool: " + root_ + "/z.scr: not a module",
+        };
+        EXPECT_EQ(result.err, expectedErr) << follow;
+        // A trailing separator is not doubled.
+        EXPECT_EQ(List({root_ + "/"}, false, follow).out, ExpectedTreeLines(root_)) << follow;
+    }
+}
 
-    // A trailing separator is not doubled.
-    EXPECT_EQ(List({root_ + "/"}).out, ExpectedTreeLines(root_));
+// A link to a folder outside the tree is listed with -L only; the same folder reached twice is listed once.
+TEST_F(ListTreeTest, LinksToFoldersOutsideAreFollowedOnlyWithTheOption) {
+    TempDir outside;
+    ASSERT_TRUE(fixture::WriteFileBytes(outside / "o.ico", aIco_));
+    ASSERT_EQ(symlink(outside.path().c_str(), (dir_ / "b/ext1").c_str()), 0);
+    ASSERT_EQ(symlink(outside.path().c_str(), (dir_ / "b/ext2").c_str()), 0);
+    std::vector<std::string> expected = ExpectedTreeLines(root_);
+    EXPECT_EQ(List({root_}).out, expected);
+    // b's entries sort as Lib.DLL, UP.ICO, ext1, ext2 (upper case first): o.ico's lines come last.
+    for (size_t i = 0; i < 2; ++i)
+        expected.push_back(WithPath(expected[i], root_ + "/b/ext1/o.ico"));
+    EXPECT_EQ(List({root_}, false, true).out, expected);
+    // Named twice, the tree is walked once with -L, twice without.
+    EXPECT_EQ(List({root_, root_ + "/b/loop"}, false, true).out, expected);
+    EXPECT_EQ(List({root_, root_}).out.size(), 2 * ExpectedTreeLines(root_).size());
 }
 
 TEST_F(ListTreeTest, WalkStartingInsideALoopStopsAtTheFirstRepeat) {
-    // Started at b (through the loop): b/loop is the root, not yet on the path, so it is entered once; inside
-    // it b and c_link are b again and are skipped.
+    // A start through links is followed; without -L nothing further is.
     const std::string start = root_ + "/b/loop/b";
-    const ListResult result = List({start});
+    EXPECT_EQ(List({start}).out, DirectoryBLines(start));
+    EXPECT_TRUE(List({start}).err.empty());
+
+    // With -L, b/loop is the root, not yet walked, so it is entered once; inside it b and c_link are b again and
+    // are skipped.
+    const ListResult result = List({start}, false, true);
     EXPECT_EQ(result.status, 1);
     std::vector<std::string> expected = DirectoryBLines(start);
     const std::vector<std::string> tree = ExpectedTreeLines(start + "/loop");
