@@ -42,7 +42,8 @@ BitmapLayout ComputeBitmapLayout(std::span<const uint8_t> block) {
     layout.biHeight = static_cast<int32_t>(reader.U32());
     layout.planes = reader.U16();
     layout.bitCount = reader.U16();
-    reader.Skip(16); // compression, image size, resolutions
+    const uint32_t compression = reader.U32();
+    reader.Skip(12); // image size, resolutions
     const uint32_t clrUsed = reader.U32();
     reader.U32(); // important colours
     if (!reader.ok())
@@ -83,8 +84,12 @@ BitmapLayout ComputeBitmapLayout(std::span<const uint8_t> block) {
         colorFits && layout.maskOffset <= size && (maskStride == 0 || height <= maskRoom / maskStride);
     layout.maskBytes = maskFits ? maskStride * height : 0;
 
-    layout.sound =
-        biSize >= kBitmapHeaderBytes && biSize <= size && layout.biWidth > 0 && height > 0 && colorFits && maskFits;
+    // What a decoder can draw: BI_RGB or BI_BITFIELDS at one of the icon bit counts.
+    const bool drawable = (compression == 0 || compression == 3) &&
+                          (layout.bitCount == 1 || layout.bitCount == 4 || layout.bitCount == 8 ||
+                           layout.bitCount == 16 || layout.bitCount == 24 || layout.bitCount == 32);
+    layout.sound = drawable && biSize >= kBitmapHeaderBytes && biSize <= size && layout.biWidth > 0 && height > 0 &&
+                   colorFits && maskFits;
     return layout;
 }
 
@@ -138,6 +143,33 @@ PngHeader ReadPngHeader(std::span<const uint8_t> block) {
     constexpr uint32_t kMaxPngDimension = 0x7FFFFFFFu;
     header.sound = chunk.ok() && depthValid && header.width != 0 && header.height != 0 &&
                    header.width <= kMaxPngDimension && header.height <= kMaxPngDimension;
+    if (!header.sound)
+        return header;
+
+    // Every chunk up to IEND (or the block's end) lies inside the block, and the image data could hold the image
+    // even at deflate's best ratio. The filter bytes are left out, so interlaced images are held to the same floor.
+    uint64_t dataBytes = 0;
+    for (;;) {
+        if (chunk.remaining() == 0)
+            break;
+        const uint32_t chunkLength = chunk.U32BE();
+        const uint32_t chunkType = chunk.U32BE();
+        if (!chunk.ok() || chunkLength > chunk.remaining() || chunk.remaining() - chunkLength < 4) {
+            header.sound = false;
+            return header;
+        }
+        chunk.Skip(size_t{chunkLength} + 4);
+        if (chunkType == 0x49444154u /* IDAT */)
+            dataBytes += chunkLength;
+        else if (chunkType == 0x49454E44u /* IEND */)
+            break;
+    }
+    constexpr uint64_t kBestDeflateRatio = 1032;
+    // Width and height are below 2^31 and the depth at most 64: a row fits, the whole image is checked.
+    const uint64_t rowBytes = (uint64_t{header.width} * header.bitDepth + 7) / 8;
+    if (dataBytes == 0 || rowBytes > UINT64_MAX / header.height ||
+        dataBytes < (rowBytes * header.height) / kBestDeflateRatio)
+        header.sound = false;
     return header;
 }
 

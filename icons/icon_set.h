@@ -61,8 +61,9 @@ void SetIconPath(char (&field)[kMaxIconPath], const char* path);
 
 // What an image block is and whether its layout lies inside the block.
 ImageFormat DetectImageFormat(std::span<const uint8_t> block);
-// True when the block is a sound bitmap image (header, colour table, colour rows and mask rows inside it) or a
-// PNG image with a readable header. Readers refuse blocks that fail this.
+// True when the block is a sound bitmap image (a drawable bit count and compression; header, colour table, colour
+// rows and mask rows inside it) or a sound PNG image (IHDR within PNG's limits, every chunk inside the block, and
+// enough image data for the image it claims). Readers refuse blocks that fail this.
 bool IsSoundImageBlock(std::span<const uint8_t> block);
 
 // Derives width, height, bit depth, header, colour rows and mask rows from bits/byteCount. Pointers that would

@@ -159,6 +159,12 @@ std::vector<uint8_t> Truncated(std::vector<uint8_t> block, size_t size) {
     return block;
 }
 
+std::vector<uint8_t> PatchedBE(std::vector<uint8_t> block, size_t at, uint32_t value) {
+    for (int i = 0; i < 4; ++i)
+        block.at(at + i) = static_cast<uint8_t>(value >> (24 - 8 * i));
+    return block;
+}
+
 std::vector<BlockCase> UnsoundBlocks() {
     const auto bmp8 = fixture::MakeBitmapImage(16, 16, 8);   // 40 + 1024 + 256 + 64
     const auto bmp32 = fixture::MakeBitmapImage(16, 16, 32); // 40 + 1024 + 64
@@ -198,6 +204,18 @@ std::vector<BlockCase> UnsoundBlocks() {
         {"png unknown colour type", badColorType},
         {"png bit depth invalid for RGB", badDepth},
         {"png zero width", zeroWidth},
+        {"bit count 2", Patched(bmp32, 12, 0x00020001u)},
+        {"bit count 0", Patched(bmp32, 12, 0x00000001u)},
+        {"bit count 64", Patched(bmp32, 12, 0x00400001u)},
+        {"run-length compression", Patched(bmp8, 16, 1)},
+        {"JPEG compression", Patched(bmp32, 16, 4)},
+        {"PNG compression", Patched(bmp32, 16, 5)},
+        {"png width 2^31", PatchedBE(png, 16, 0x80000000u)},
+        {"png height 2^32-1", PatchedBE(png, 20, 0xFFFFFFFFu)},
+        {"png chunk past the block", PatchedBE(png, 33, static_cast<uint32_t>(png.size()))},
+        {"png chunk without its CRC", Truncated(png, png.size() - 13)},
+        {"png data too short for its size", PatchedBE(PatchedBE(png, 16, 0x100000u), 20, 0x100000u)},
+        {"png without image data", Truncated(png, 33)},
     };
 }
 
