@@ -129,6 +129,8 @@ IconSetPtr ParseIconFile(std::span<const uint8_t> bytes) {
     IconSetPtr set = AllocIconSet(count);
     if (!set)
         return nullptr;
+    const uint64_t budget = SetByteBudget(bytes.size());
+    uint64_t copied = 0;
     for (uint32_t i = 0; i < count; ++i) {
         reader.Skip(8); // width, height, colour count, reserved, planes, bit count: derived from the image instead
         const uint32_t byteCount = reader.U32();
@@ -136,6 +138,10 @@ IconSetPtr ParseIconFile(std::span<const uint8_t> bytes) {
         if (!reader.ok())
             return nullptr;
         if (offset > bytes.size() || byteCount > bytes.size() - offset || byteCount > kMaxImageBytes)
+            return nullptr;
+        // Overlapping entries would each get a copy of the same bytes.
+        copied += byteCount;
+        if (copied > budget)
             return nullptr;
         const auto block = bytes.subspan(offset, byteCount);
         if (!IsSoundImageBlock(block))

@@ -27,6 +27,9 @@ IconSetPtr ReadIconGroup(ModuleResources& module, const char* modulePath, const 
     if (!set)
         return nullptr;
     SetIconPath(set->modulePath, modulePath != nullptr ? modulePath : "");
+    // Group entries may name the same image many times; each gets its own copy.
+    const uint64_t budget = SetByteBudget(module.SourceBytes());
+    uint64_t copied = 0;
     for (uint32_t i = 0; i < count; ++i) {
         reader.Seek(kGroupHeaderBytes + i * kGroupEntryBytes + kGroupEntryIdOffset);
         const uint16_t iconId = reader.U16();
@@ -34,7 +37,8 @@ IconSetPtr ReadIconGroup(ModuleResources& module, const char* modulePath, const 
         if (!reader.ok() || !module.FindResourceBytes(kResourceTypeIcon, ResourceName::Id(iconId), block)) {
             return nullptr;
         }
-        if (block.size() > kMaxImageBytes || !IsSoundImageBlock(block))
+        copied += block.size();
+        if (block.size() > kMaxImageBytes || copied > budget || !IsSoundImageBlock(block))
             return nullptr;
         IconImageInfo& image = set->images[i];
         image.bits = AllocImageBits(static_cast<uint32_t>(block.size()));

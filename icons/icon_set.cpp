@@ -211,6 +211,13 @@ void IconImageDeleter::operator()(IconImageInfo* image) const {
     FreeIconImage(image);
 }
 
+uint64_t SetByteBudget(uint64_t sourceBytes) {
+    constexpr uint64_t kSourceMultiple = 4;
+    if (sourceBytes == 0 || sourceBytes > kMaxIconFileBytes / kSourceMultiple)
+        return kMaxIconFileBytes;
+    return sourceBytes * kSourceMultiple;
+}
+
 IconSetPtr AllocIconSet(uint32_t count) {
     if (count > kMaxSetImages)
         return nullptr;

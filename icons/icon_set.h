@@ -14,6 +14,11 @@ inline constexpr size_t kMaxIconPath = 260; // path fields hold 259 characters p
 inline constexpr uint32_t kMaxImageBytes = 64u << 20;
 inline constexpr uint32_t kMaxIconFileBytes = 256u << 20;
 
+// The most image bytes one set read from a source of sourceBytes may copy. Directory entries may overlap, so the
+// blocks of a set are bounded by a small multiple of the source's size, and never past the file limit; a source
+// of unknown size (0) gets the file limit. A set over it is refused.
+uint64_t SetByteBudget(uint64_t sourceBytes);
+
 enum class ImageFormat : uint8_t { None, Bitmap, Png };
 
 // One image. For a bitmap image `header` equals `bits` and the row pointers point into it; for a

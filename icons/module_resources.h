@@ -28,6 +28,9 @@ public:
     // The bytes of resource (type, name) with the default language choice; valid while this object lives.
     // False when there is no such resource or its bytes do not lie inside the module.
     virtual bool FindResourceBytes(uint16_t type, const ResourceName& name, std::span<const uint8_t>& bytes) = 0;
+
+    // The size of the module's file; 0 when unknown.
+    virtual uint64_t SourceBytes() const { return 0; }
 };
 
 // Reads one group icon of a module: every image named by the group, in group order. None when the module cannot

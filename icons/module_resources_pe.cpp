@@ -28,6 +28,7 @@ public:
     bool FindResourceBytes(uint16_t type, const ResourceName& name, std::span<const uint8_t>& bytes) override {
         return reader_.Find(type, name, bytes);
     }
+    uint64_t SourceBytes() const override { return size_; }
 
 private:
     void* base_;

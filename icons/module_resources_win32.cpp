@@ -72,6 +72,7 @@ public:
         bytes = std::span<const uint8_t>(static_cast<const uint8_t*>(data), size);
         return true;
     }
+    uint64_t SourceBytes() const override { return fileSize_; }
 
 private:
     // The bytes a data-file module maps past the end of its file are zero fill, not resource bytes. (A module

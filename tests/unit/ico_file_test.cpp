@@ -269,6 +269,34 @@ TEST(IcoFile, MalformedFilesYieldNone) {
         EXPECT_FALSE(ParseIconFile(c.file)) << c.name;
 }
 
+// A file of `count` directory entries that all point at the one image block after the directory.
+Bytes OverlappingEntries(uint32_t count, const Bytes& image) {
+    Bytes file = {0, 0, 1, 0, 0, 0};
+    PutU16(file, 4, count);
+    const uint32_t offset = 6 + 16 * count;
+    file.resize(offset);
+    for (uint32_t i = 0; i < count; ++i) {
+        PutU32(file, 6 + 16 * i + 8, static_cast<uint32_t>(image.size()));
+        PutU32(file, 6 + 16 * i + 12, offset);
+    }
+    file.insert(file.end(), image.begin(), image.end());
+    return file;
+}
+
+TEST(IcoFile, OverlappingEntriesAreBoundedByTheFileSize) {
+    const Bytes image = fixture::MakeBitmapImage(64, 64, 32); // 16 KB
+    // A few entries sharing one block still load, each with its own copy.
+    IconSetPtr shared = ParseIconFile(OverlappingEntries(3, image));
+    ASSERT_TRUE(shared);
+    ASSERT_EQ(shared->count, 3u);
+    EXPECT_EQ(BlockOf(shared->images[2]), image);
+    // Entries whose copies would add up to far more than the file holds refuse the set.
+    for (const uint32_t count : {200u, 0xFFFFu}) {
+        const Bytes file = OverlappingEntries(count, image);
+        EXPECT_FALSE(ParseIconFile(file)) << count << " entries in " << file.size() << " bytes";
+    }
+}
+
 TEST_F(IcoFileOnDisk, ReadAndWriteThroughFiles) {
     const std::vector<Bytes> blocks = {fixture::MakeBitmapImage(32, 32, 4, 1), fixture::MakePngImage(256, 256, 2),
                                        fixture::MakeBitmapImage(16, 16, 32, 3)};

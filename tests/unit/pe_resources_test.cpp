@@ -190,6 +190,46 @@ TEST(PeResources, DefaultLanguageIsNeutralThenUserThenEnglishThenFirstStored) {
     EXPECT_FALSE(reader.FindLanguage(10, ResourceName::Id(4), 0x0409, german));
 }
 
+// A module of one group whose entries all name the same image.
+class SharedImageModule : public ModuleResources {
+public:
+    SharedImageModule(uint16_t entries, Bytes image) : image_(std::move(image)) {
+        group_ = {0, 0, 1, 0, 0, 0};
+        Put16(group_, 4, entries);
+        group_.resize(6 + 14 * size_t{entries});
+        for (uint16_t i = 0; i < entries; ++i)
+            Put16(group_, 6 + 14 * i + 12, 1);
+    }
+    bool EnumGroupIconNames(std::vector<ResourceName>& names) override {
+        names = {ResourceName::Id(1)};
+        return true;
+    }
+    bool FindResourceBytes(uint16_t type, const ResourceName& name, std::span<const uint8_t>& bytes) override {
+        if (!(name == ResourceName::Id(1)))
+            return false;
+        bytes = type == kResourceTypeGroupIcon ? std::span<const uint8_t>(group_) : std::span<const uint8_t>(image_);
+        return true;
+    }
+    // A file holding little more than the group and the one image.
+    uint64_t SourceBytes() const override { return group_.size() + image_.size() + 1024; }
+
+private:
+    Bytes group_;
+    Bytes image_;
+};
+
+TEST(PeResources, GroupsNamingOneImageManyTimesAreBoundedByTheModuleSize) {
+    const Bytes image = fixture::MakeBitmapImage(64, 64, 32);
+    SharedImageModule few(3, image);
+    IconSetPtr set = ReadIconGroup(few, "shared.dll", ResourceName::Id(1));
+    ASSERT_TRUE(set);
+    EXPECT_EQ(set->count, 3u);
+    for (const uint16_t entries : {uint16_t{200}, uint16_t{0xFFFF}}) {
+        SharedImageModule many(entries, image);
+        EXPECT_FALSE(ReadIconGroup(many, "shared.dll", ResourceName::Id(1))) << entries;
+    }
+}
+
 TEST(PeResources, FaultyGroupsYieldNothing) {
     const std::string path = FixturePath("broken32.dll");
     auto module = ModuleResources::Open(path.c_str());
