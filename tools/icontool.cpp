@@ -54,9 +54,10 @@ constexpr char kExtractHelp[] =
 
 constexpr char kSearchHelp[] =
     "usage: icontool search [--size LIST] [--colors LIST] [--types LIST] [-L] [-o DIR [--png]] FOLDER...\n"
-    "  Kestrin's search: walks the folders for icon files and modules and prints the list line (path, group,\n"
-    "  index, width, height, bit depth, bytes, bmp/png) of every image that passes the filters. Kestrin's\n"
-    "  temporary icon folder and DIR are never walked. Without filters every image passes.\n"
+    "  Kestrin's search: walks the folders for icon files (.ico) and modules (.exe, .dll, .ocx, .scr, .mun) and\n"
+    "  prints the list line (path, group, index, width, height, bit depth, bytes, bmp/png) of every image that\n"
+    "  passes the filters. Kestrin's temporary icon folder and DIR are never walked. Without filters every image\n"
+    "  passes.\n"
     "  --size LIST    square images of these sizes: 8,16,24,32,48,64 (other sizes always pass, as in Kestrin)\n"
     "  --colors LIST  these colour depths: 2 (1 bit), 16 (4 bits), 256 (8 bits), true (15, 16, 24, 32 bits)\n"
     "  --types LIST   these file types: ico,exe,dll,ocx,scr,mun (default: all six)\n"
