@@ -150,7 +150,7 @@ public:
     bool ResetRowTextColor(int row, int column);
     bool SetRowBackColor(int row, int column, COLORREF color);
     bool SetRowImage(int row, int image);
-    // Selects and focuses an item (the last one when row is past the end); 1, or -1 when empty or refused.
+    // Selects and focuses an item; 1, or -1 when the list is empty, row is -1 or the list view refused.
     int SelectRow(int row);
     DWORD GetViewMode() const;
     void SetViewMode(DWORD viewMode, UINT windowFlags = 0);

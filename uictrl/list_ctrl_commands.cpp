@@ -288,13 +288,21 @@ bool CUIODListCtrl::OnUpdateCommand(CommandUI& ui) {
     const DWORD view = GetViewMode();
     const DWORD extended = GetExtendedStyle();
     const LONG_PTR style = GetWindowLongPtrA(hwnd(), GWL_STYLE);
+    // The header's commands belong to its menu only; the row commands to every other menu of the control.
+    const bool headerMenu = openMenu_ == OpenMenu::kHeader;
     switch (ui.id()) {
     case ID_UILIST_HIDECOLUMN:
     case ID_UILIST_KEEPCOLUMN:
     case ID_UILIST_RESTORECOLUMNS:
         // Without a column under the click there is nothing to hide, keep or restore from this menu.
-        ui.Enable(headerMenuColumn != -1);
+        ui.Enable(headerMenu && headerMenuColumn != -1);
         return true;
+    default:
+        break;
+    }
+    if (headerMenu)
+        return false;
+    switch (ui.id()) {
     case ID_UILIST_LARGEICONS:
         ui.SetRadio(view == LVS_ICON);
         return true;
@@ -363,7 +371,8 @@ void CUIODListCtrl::EditLabelAtPopup() {
     const LONG_PTR style = GetWindowLongPtrA(hwnd(), GWL_STYLE);
     if (!IsReportView() || !labelEditAllowed || !(style & LVS_EDITLABELS))
         return;
-    const int row = popupRow_ >= 0 ? popupRow_ : KeyboardMenuRow();
+    // From the row menu: the row it opened for; otherwise (an accelerator, another menu) the keyboard's row.
+    const int row = openMenu_ == OpenMenu::kRow && popupRow_ >= 0 ? popupRow_ : KeyboardMenuRow();
     if (row < 0)
         return;
     SetFocus(hwnd());

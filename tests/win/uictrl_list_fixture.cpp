@@ -52,6 +52,11 @@ LRESULT RecordingList::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT ListHost::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_UI_VIEWBROADCAST) {
+        if (log)
+            log->push_back("broadcast " + std::to_string(wParam) + " " + std::to_string(lParam));
+        return 1;
+    }
     if (message == WM_UI_COLUMNRESIZED) {
         resized.push_back({reinterpret_cast<HWND>(wParam), static_cast<int>(lParam)});
         return 0;

@@ -144,6 +144,9 @@ TEST(ListColumnsTest, ColumnRecordsFollowDeletedColumns) {
     EXPECT_EQ(3, f.list.GetColumnType(1));
     EXPECT_EQ(0, f.list.GetColumnType(2)); // past the columns
     EXPECT_FALSE(f.list.SetCellText(0, 2, "y", 0));
+    // Widths report what the list view did.
+    EXPECT_TRUE(f.list.List().SetColumnWidth(1, 50));
+    EXPECT_FALSE(f.list.List().SetColumnWidth(9, 50));
 }
 
 TEST(ListRowsTest, ValuesColoursAndForeignItems) {
@@ -178,6 +181,9 @@ TEST(ListRowsTest, ValuesColoursAndForeignItems) {
     EXPECT_EQ(0u, f.list.GetRowValue(1));
     EXPECT_FALSE(f.list.SetRowTextColor(1, 0, 0));
     EXPECT_EQ("foreign", f.list.GetCellText(1, 0));
+
+    EXPECT_EQ(1, f.list.SendToParentView(1001, 77));
+    EXPECT_EQ("broadcast 1001 77", f.log.back());
 }
 
 TEST(ListRowsTest, BoldRowsGetTheListFontInBold) {

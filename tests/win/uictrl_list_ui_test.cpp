@@ -2,6 +2,7 @@
 // and row context menus with their grey, check and radio marks, hidden columns, refused column sizing, cell hit
 // tests, cell tooltips, image lists, owner-drawn and custom-drawn rows, the empty-list text and the sort arrow.
 #include "tests/win/support/picture.h"
+#include "tests/win/support/window_query.h"
 #include "tests/win/uictrl_list_fixture.h"
 #include "uictrl/ui_messages.h"
 #include "uictrl/uictrl_ids.h"
@@ -158,6 +159,33 @@ TEST(ListMenuTest, RowMenuCommands) {
     f.list.BuildColumns("Other|Columns");
     EXPECT_TRUE(f.list.GetExtendedStyle() & LVS_EX_HEADERDRAGDROP);
     EXPECT_FALSE(f.list.OnCommand(42776, 0, nullptr));
+}
+
+// Rename (42786) opens the label editor on the row the menu was opened for.
+TEST(ListMenuTest, RenameEditsTheRowOfTheMenu) {
+    ListFixture f;
+    ASSERT_TRUE(f.Create(LVS_REPORT | LVS_SINGLESEL | LVS_EDITLABELS));
+    f.list.BuildColumns("Name|Size");
+    f.AddRows({{"alpha"}, {"beta"}, {"gamma"}});
+    f.list.SelectRow(0);
+    const MenuSnapshot menu = SnapshotMenu(
+        f, [&] { f.list.ShowRowMenu(1, 0, 100, 100); }, false, [] { KeyPress('R'); });
+    ASSERT_TRUE(menu.shown);
+    f.Pump();
+    HWND edit = reinterpret_cast<HWND>(SendMessageA(f.list.hwnd(), LVM_GETEDITCONTROL, 0, 0));
+    ASSERT_NE(nullptr, edit);
+    EXPECT_EQ("beta", wintest::WindowText(edit));
+    SendMessageA(f.list.hwnd(), LVM_CANCELEDITLABEL, 0, 0);
+    f.Pump();
+
+    // Without LVS_EDITLABELS the command does nothing.
+    ListFixture g;
+    ASSERT_TRUE(g.Create());
+    g.list.BuildColumns("Name");
+    g.AddRows({{"alpha"}});
+    g.list.SelectRow(0);
+    EXPECT_TRUE(g.list.OnCommand(ID_UILIST_EDITLABEL, 0, nullptr));
+    EXPECT_EQ(nullptr, reinterpret_cast<HWND>(SendMessageA(g.list.hwnd(), LVM_GETEDITCONTROL, 0, 0)));
 }
 
 TEST(ListMenuTest, KeyboardMenusOpenAtTheRow) {
@@ -562,6 +590,8 @@ TEST(ListDrawTest, CustomDrawColoursSortArrowAndEmptyText) {
     f.list.SetRowTextColor(2, 1, red);
     f.list.SetRowBackColor(2, 1, yellow);
     f.list.SetRowBold(0, true);
+    f.list.SelectRow(1);
+    SetFocus(f.list.hwnd());
     NMLISTVIEW click{};
     click.iSubItem = 1;
     f.list.OnHeaderClick(click);
