@@ -65,8 +65,9 @@ bool CKestrinView::OnUpdateCommand(CommandUI& ui) {
 
 bool CKestrinView::OnCommand(UINT id, UINT code, HWND control) {
     if (id == IDC_ICON_GRID) {
-        // Of the grid's notifications only a click changes what the view keeps.
-        if (code == ICN_CLICK && m_pGrid)
+        // Every press that may change the grid's selection refreshes the copy Save As and Prop act on: a right
+        // press selects, and a Ctrl+double-click toggles the item its first press added.
+        if ((code == ICN_CLICK || code == ICN_DBLCLK || code == ICN_RCLICK) && m_pGrid)
             m_pGrid->GetSelection(m_arrSelection);
         return true;
     }

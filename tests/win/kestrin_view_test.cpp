@@ -50,9 +50,26 @@ protected:
         SendMessageA(view()->hwnd(), WM_COMMAND, MAKEWPARAM(IDC_ICON_GRID, ICN_CLICK),
                      reinterpret_cast<LPARAM>(grid()->hwnd()));
     }
+
+    // A real mouse message on the grid at the middle of a cell, with Ctrl held or not; the posted notifications
+    // are then handled.
+    void Press(UINT message, uint32_t index, bool ctrl = false) {
+        BYTE keys[256];
+        GetKeyboardState(keys);
+        keys[VK_CONTROL] = keys[VK_LCONTROL] = ctrl ? 0x80 : 0;
+        SetKeyboardState(keys);
+        const RECT cell = grid()->GetItemRect(index);
+        const POINT scroll = grid()->GetScrollPosition();
+        const LPARAM at = MAKELPARAM((cell.left + cell.right) / 2 - scroll.x, (cell.top + cell.bottom) / 2 - scroll.y);
+        const WPARAM flags = (message == WM_RBUTTONDOWN ? MK_RBUTTON : MK_LBUTTON) | (ctrl ? MK_CONTROL : 0);
+        SendMessageA(grid()->hwnd(), message, flags, at);
+        keys[VK_CONTROL] = keys[VK_LCONTROL] = 0;
+        SetKeyboardState(keys);
+        PumpPending();
+    }
 };
 
-TEST_F(KestrinViewCommandTest, SelectionMirrorFollowsClicksOnlyAndDrivesSaveAsAndProp) {
+TEST_F(KestrinViewCommandTest, SelectionMirrorFollowsPressesAndDrivesSaveAsAndProp) {
     BuildSmallTree(root_ + "tree\\");
     SearchAndWait(root_ + "tree\\");
     ASSERT_GE(grid()->GetCount(), 6u);
@@ -70,6 +87,22 @@ TEST_F(KestrinViewCommandTest, SelectionMirrorFollowsClicksOnlyAndDrivesSaveAsAn
 
     SelectAndClick({2});
     EXPECT_TRUE(host_->IsEnabled(ID_SAVE_AS_ICON));
+    EXPECT_TRUE(host_->IsEnabled(ID_ICON_PROPERTIES));
+
+    // Real presses on the grid: a right press selects, and a Ctrl+double-click takes back the item its first
+    // press added; the copy follows both.
+    UpdateWindow(grid()->hwnd());
+    Press(WM_LBUTTONDOWN, 1);
+    Press(WM_RBUTTONDOWN, 3);
+    EXPECT_EQ(std::vector<uint32_t>{3}, view()->GetSelectionMirror());
+    Press(WM_LBUTTONDOWN, 5, true);
+    EXPECT_EQ((std::vector<uint32_t>{3, 5}), view()->GetSelectionMirror());
+    EXPECT_FALSE(host_->IsEnabled(ID_ICON_PROPERTIES));
+    Press(WM_LBUTTONDBLCLK, 5, true);
+    std::vector<uint32_t> shown;
+    grid()->GetSelection(shown);
+    EXPECT_EQ(std::vector<uint32_t>{3}, shown);
+    EXPECT_EQ(shown, view()->GetSelectionMirror());
     EXPECT_TRUE(host_->IsEnabled(ID_ICON_PROPERTIES));
 
     // During a run: Prop stays available with one selected icon, Save As does not.
@@ -305,6 +338,7 @@ TEST_F(KestrinViewCommandTest, CloseWarnsWhileBusyAndCleansTheCacheWhenIdle) {
     EXPECT_FALSE(FolderExists(ownFolder));
     EXPECT_FALSE(view()->HasWorker());
 }
+
 
 } // namespace
 } // namespace kestrin_test
