@@ -84,8 +84,12 @@ void CIconListWnd::RemoveAll() {
     fileSizes_.clear();
     tempNumbers_.clear();
     selection_.clear();
-    if (hwnd())
+    if (hwnd()) {
+        // An empty grid draws nothing, so the painting never shrinks the scroll range: back to the first state.
+        ScrollToPosition({0, 0});
+        SetScrollSizes(MM_TEXT, {100, 100});
         InvalidateRect(hwnd(), nullptr, TRUE);
+    }
 }
 
 RECT CIconListWnd::GetItemRect(uint32_t index) const {

@@ -648,7 +648,12 @@ TEST_F(GridTest, RealModuleIconsFillAGrid) {
             EXPECT_TRUE(wintest::CapturePixels(dc, {left + 18, top + 8, left + 88, top + 74}) == expected);
         }
     }
+    // Emptied, the grid is back at the top with no range left to scroll.
     grid_->RemoveAll();
+    Paint();
+    EXPECT_EQ(grid_->GetScrollPosition().y, 0);
+    EXPECT_LE(grid_->GetTotalSize().cy, client.bottom);
+    EXPECT_EQ(GetWindowLongPtrA(grid_->hwnd(), GWL_STYLE) & WS_VSCROLL, 0);
     loader.ClearCache(true);
 }
 
