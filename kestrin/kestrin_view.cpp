@@ -116,6 +116,8 @@ LRESULT CKestrinView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLEARDONE:
         return OnRunDone(message, wParam);
     case WM_SETSTATUS:
+        if (!IsFromCurrentRun())
+            return 0;
         SetStatus(reinterpret_cast<const char*>(wParam), reinterpret_cast<const char*>(lParam));
         return 0;
     case WM_READLIBRARYICON:

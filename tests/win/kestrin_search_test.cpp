@@ -233,6 +233,20 @@ TEST_F(KestrinSearchTest, MessagesOfAnEarlierRunAreIgnored) {
     EXPECT_GE(view()->GetScannedFiles(), scannedBefore);
     EXPECT_EQ(20u, view()->GetScannedFiles());
     EXPECT_EQ(20u * 14u, grid()->GetCount());
+
+    // A status text of an earlier run leaves the panes as they are.
+    const std::string pane0 = host_->PaneText(0);
+    const std::string pane2 = host_->PaneText(2);
+    sent = false;
+    std::thread staleStatus([&] {
+        SendToView(WorkerLink{view()->hwnd(), 0}, WM_SETSTATUS, reinterpret_cast<WPARAM>("Stale count"),
+                   reinterpret_cast<LPARAM>("Stale item"));
+        sent = true;
+    });
+    PumpUntil([&] { return sent.load(); }, 10000);
+    staleStatus.join();
+    EXPECT_EQ(pane0, host_->PaneText(0));
+    EXPECT_EQ(pane2, host_->PaneText(2));
 }
 
 TEST_F(KestrinSearchTest, StatusMessageFillsThePanesOfTheMainWindowsStatusBar) {
