@@ -281,8 +281,17 @@ void CKestrinView::OnClose() {
     }
     // A stopped worker may still be on its way out; it must not outlive the cache or the view.
     WaitForWorker();
-    CCleanCacheDlg cleaning([this] { CleanUp(); }, OwnerWindow());
+    bool cleaned = false;
+    CCleanCacheDlg cleaning(
+        [this, &cleaned] {
+            cleaned = true;
+            CleanUp();
+        },
+        OwnerWindow());
     cleaning.DoModal();
+    // Esc or WM_CLOSE may end the box before its timer has run the clean-up.
+    if (!cleaned)
+        CleanUp();
     DefaultProc(WM_CLOSE, 0, 0);
 }
 

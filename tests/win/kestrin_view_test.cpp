@@ -339,6 +339,33 @@ TEST_F(KestrinViewCommandTest, CloseWarnsWhileBusyAndCleansTheCacheWhenIdle) {
     EXPECT_FALSE(view()->HasWorker());
 }
 
+TEST_F(KestrinViewCommandTest, ClosingThePleaseWaitBoxEarlyStillCleansTheCache) {
+    // Esc and WM_CLOSE end the box before its timer has fired; the clean-up runs after it all the same.
+    for (const bool byEscape : {true, false}) {
+        SCOPED_TRACE(byEscape ? "Esc" : "WM_CLOSE");
+        if (!host_)
+            SetUp();
+        const std::string tree = root_ + (byEscape ? "esc\\" : "close\\");
+        BuildSmallTree(tree);
+        SearchAndWait(tree);
+        const std::string ownFolder = GetTempIconFolder();
+        ASSERT_TRUE(FileExists(GetTempIconPath(0)));
+        {
+            ThreadDialogDriver driver({}, [byEscape](HWND box) {
+                if (byEscape)
+                    SendMessageA(box, WM_COMMAND, IDCANCEL, 0);
+                else
+                    SendMessageA(box, WM_CLOSE, 0, 0);
+            });
+            SendMessageA(host_->hwnd(), WM_CLOSE, 0, 0);
+            EXPECT_TRUE(driver.ran());
+        }
+        EXPECT_FALSE(IsWindow(host_->hwnd()));
+        EXPECT_FALSE(FolderExists(ownFolder));
+        TearDown();
+        host_.reset();
+    }
+}
 
 } // namespace
 } // namespace kestrin_test
