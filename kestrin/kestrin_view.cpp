@@ -8,6 +8,7 @@
 #include "icons/temp_cache.h"
 #include "kestrin/clean_cache_dlg.h"
 #include "kestrin/filter_settings.h"
+#include "kestrin/fs_redirection.h"
 #include "kestrin/kestrin_view_ids.h"
 #include "kestrin/search_engine.h"
 #include "kestrin/search_library.h"
@@ -135,11 +136,16 @@ LRESULT CKestrinView::OnFoundFile(WPARAM wParam, LPARAM lParam) {
     const char* path = reinterpret_cast<const char*>(lParam);
     if (!IsFromCurrentRun() || !m_pGrid || !m_loader || !path)
         return 0;
-    if (wParam != 0) {
-        m_loader->LoadModuleIcons(path);
-    } else {
-        m_strIconFilePath = path;
-        m_loader->LoadIcoFile(path);
+    {
+        // The worker's path was walked without WOW64 redirection; read the same file, on this thread only while
+        // the worker waits in its send.
+        FsRedirectionOff native;
+        if (wParam != 0) {
+            m_loader->LoadModuleIcons(path);
+        } else {
+            m_strIconFilePath = path;
+            m_loader->LoadIcoFile(path);
+        }
     }
     m_nIconCount = m_loader->TempCounter();
     ++m_nScannedFiles;

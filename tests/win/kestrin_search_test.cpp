@@ -1,5 +1,6 @@
 // Kestrin's view searching under Wine: the start-up state, a search over a built tree (grid, counters, status
 // panes, temporary files, filters), Stop, Start right after Stop, stale finishes, and a search of C:\windows.
+#include "kestrin/fs_redirection.h"
 #include "kestrin/search_engine.h"
 #include "kestrin/search_walk.h"
 #include "tests/win/kestrin_view_fixture.h"
@@ -20,6 +21,7 @@ struct Expected {
 // What a search of folder should find with the current filters: the same walk, the core's reading of each file.
 Expected ExpectedSearch(const std::string& folder) {
     Expected expected;
+    FsRedirectionOff native;
     SearchWalk walk(
         SearchSkippedFolders(), [] { return false; },
         [&](const std::string& path, int isIconFile) {
@@ -255,6 +257,33 @@ TEST_F(KestrinSearchTest, StatusMessageFillsThePanesOfTheMainWindowsStatusBar) {
     EXPECT_EQ("Scanned Files: 0", host_->PaneText(1));
     EXPECT_EQ("B text", host_->PaneText(2));
     EXPECT_EQ("", host_->PaneText(3));
+}
+
+bool RunsUnderWow64() {
+    BOOL wow64 = FALSE;
+    return IsWow64Process(GetCurrentProcess(), &wow64) && wow64;
+}
+
+TEST_F(KestrinSearchTest, System32IsSearchedAsItIsOnDiskNotAsSysWow64) {
+    const Expected system32 = ExpectedSearch("C:\\windows\\system32");
+    ASSERT_GT(system32.images.size(), 100u);
+    if (RunsUnderWow64()) {
+        // The 64-bit prefix's System32 holds other modules than SysWOW64.
+        FsRedirectionOff native;
+        ASSERT_TRUE(native.active());
+        ASSERT_NE(system32.images.size(), ExpectedSearch("C:\\windows\\syswow64").images.size());
+    }
+    SearchAndWait("C:\\windows\\system32");
+    EXPECT_EQ(system32.pickedFiles, view()->GetScannedFiles());
+    ASSERT_EQ(system32.images.size(), grid()->GetCount());
+    for (uint32_t i = 0; i < grid()->GetCount(); ++i) {
+        ASSERT_EQ(system32.images[i].width, grid()->GetIconWidth(i)) << i;
+        ASSERT_EQ(system32.images[i].bitDepth, grid()->GetBitDepth(i)) << i;
+    }
+    // This thread read the found files: its redirection is back on (only a redirected thread sees "sysnative").
+    if (RunsUnderWow64()) {
+        EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA("C:\\windows\\sysnative"));
+    }
 }
 
 TEST_F(KestrinSearchTest, SearchOfTheWindowsFolderFindsEveryIconOfEveryModule) {
