@@ -25,3 +25,15 @@ bool DeleteFileAt(const std::string& path);
 
 // Removes an empty folder; false when it is missing or not empty.
 bool RemoveEmptyFolder(const std::string& path);
+
+// A lock file that marks its folder as owned by a live process: held open by its owner, it cannot be taken by
+// another process until the owner closes it or ends (also when killed).
+using LockHandle = intptr_t;
+inline constexpr LockHandle kNoLock = -1;
+
+// Creates (or opens) the lock file and holds it; kNoLock when it cannot be held.
+LockHandle HoldLockFile(const std::string& path);
+// Closes a held lock file and deletes it.
+void ReleaseLockFile(LockHandle lock, const std::string& path);
+// Deletes a lock file that no process holds; false when it is missing or still held.
+bool TakeAbandonedLockFile(const std::string& path);

@@ -1,7 +1,10 @@
-// The temporary-folder seam over POSIX: $TMPDIR (or /tmp), getpid, mkdir, unlink, rmdir.
+// The temporary-folder seam over POSIX: $TMPDIR (or /tmp), getpid, mkdir, unlink, rmdir, and lock files held with
+// flock.
 #include "icons/temp_path.h"
 
 #include <cstdlib>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,4 +30,32 @@ bool DeleteFileAt(const std::string& path) {
 
 bool RemoveEmptyFolder(const std::string& path) {
     return rmdir(path.c_str()) == 0;
+}
+
+LockHandle HoldLockFile(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return kNoLock;
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        close(fd);
+        return kNoLock;
+    }
+    return fd;
+}
+
+void ReleaseLockFile(LockHandle lock, const std::string& path) {
+    if (lock == kNoLock)
+        return;
+    unlink(path.c_str());
+    close(static_cast<int>(lock));
+}
+
+bool TakeAbandonedLockFile(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    // A lock is held by an open file of a running process only; the system drops it when the process ends.
+    const bool abandoned = flock(fd, LOCK_EX | LOCK_NB) == 0 && unlink(path.c_str()) == 0;
+    close(fd);
+    return abandoned;
 }

@@ -1,5 +1,5 @@
 // The temporary-folder seam over Win32: GetTempPathA, GetCurrentProcessId, CreateDirectoryA, DeleteFileA,
-// RemoveDirectoryA.
+// RemoveDirectoryA, and lock files opened without delete sharing.
 #include "icons/temp_path.h"
 
 #include <windows.h>
@@ -30,4 +30,22 @@ bool DeleteFileAt(const std::string& path) {
 
 bool RemoveEmptyFolder(const std::string& path) {
     return RemoveDirectoryA(path.c_str()) != 0;
+}
+
+LockHandle HoldLockFile(const std::string& path) {
+    // Without FILE_SHARE_DELETE no other handle may delete the file while this one is open.
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    return file == INVALID_HANDLE_VALUE ? kNoLock : reinterpret_cast<LockHandle>(file);
+}
+
+void ReleaseLockFile(LockHandle lock, const std::string& path) {
+    if (lock == kNoLock)
+        return;
+    CloseHandle(reinterpret_cast<HANDLE>(lock));
+    DeleteFileA(path.c_str());
+}
+
+bool TakeAbandonedLockFile(const std::string& path) {
+    return DeleteFileA(path.c_str()) != 0;
 }

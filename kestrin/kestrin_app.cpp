@@ -3,6 +3,7 @@
 
 #include "framework/doc_template.h"
 #include "framework/sync.h"
+#include "icons/temp_cache.h"
 #include "kestrin/kestrin_doc.h"
 #include "kestrin/kestrin_view.h"
 #include "kestrin/main_frame.h"
@@ -11,6 +12,7 @@
 #include <commctrl.h>
 
 #include <memory>
+#include <thread>
 #include <utility>
 
 bool CKestrinApp::InitInstance() {
@@ -29,6 +31,9 @@ bool CKestrinApp::InitInstance() {
         return false;
     }
     instanceSemaphore_ = std::move(semaphore.handle);
+    // Cache folders left by processes that ended without their clean-up go in the background; a half-done removal
+    // is finished by a later start.
+    std::thread([] { RemoveAbandonedTempFolders(); }).detach();
 
     InitCommonControls();
     SetRegistryKey("Local AppWizard-Generated Applications");

@@ -105,10 +105,9 @@ protected:
     size_t CachedFileCount(uint32_t processId) const {
         size_t count = 0;
         std::error_code ignored;
-        for (const auto& entry : fs::directory_iterator(CacheFolder(processId), ignored)) {
-            (void)entry;
-            ++count;
-        }
+        // The cached icons only: the folder also holds the lock file of its owner.
+        for (const auto& entry : fs::directory_iterator(CacheFolder(processId), ignored))
+            count += entry.path().extension() == ".ico" ? 1 : 0;
         return count;
     }
 

@@ -119,6 +119,46 @@ TEST_F(TempCacheTest, FolderRemovalLeavesAnotherProcessAlone) {
     EXPECT_TRUE(fs::is_directory(root_));
 }
 
+TEST_F(TempCacheTest, OwnFolderIsMarkedInUseUntilItIsCleared) {
+    const fs::path lock = CacheFolder(CurrentProcessId()) / "owner.lock";
+    Touch(GetTempIconPath(0));
+    EXPECT_TRUE(fs::exists(lock));
+    EXPECT_FALSE(TakeAbandonedLockFile(lock.string()));
+    ClearCache(1, true);
+    EXPECT_FALSE(fs::exists(CacheFolder(CurrentProcessId())));
+    // Asked again, the folder and its lock come back.
+    Touch(GetTempIconPath(0));
+    EXPECT_TRUE(fs::exists(lock));
+}
+
+TEST_F(TempCacheTest, AbandonedFoldersAreRemovedAndFoldersInUseKept) {
+    Touch(GetTempIconPath(0));
+    // 11: ended without its clean-up (its lock file is there, nobody holds it), with a subfolder of files.
+    Touch(GetTempIconPath(11, 0));
+    fs::create_directories(CacheFolder(11) / "0");
+    Touch(CacheFolder(11) / "0" / "1.ico");
+    Touch(CacheFolder(11) / "owner.lock");
+    // 12: its owner still holds the lock. 13: no lock file (its owner may be about to take it).
+    const std::string heldPath = GetTempIconFolder(12) + "owner.lock";
+    const LockHandle held = HoldLockFile(heldPath);
+    ASSERT_NE(held, kNoLock);
+    Touch(GetTempIconPath(12, 0));
+    Touch(GetTempIconPath(13, 0));
+
+    EXPECT_EQ(RemoveAbandonedTempFolders(), 1u);
+    EXPECT_FALSE(fs::exists(CacheFolder(11)));
+    EXPECT_TRUE(fs::exists(CacheFolder(12) / "0.ico"));
+    EXPECT_TRUE(fs::exists(CacheFolder(13) / "0.ico"));
+    EXPECT_TRUE(fs::exists(GetTempIconPath(0)));
+
+    // Once its owner has let go, the folder is abandoned too.
+    ReleaseLockFile(held, heldPath);
+    Touch(heldPath);
+    EXPECT_EQ(RemoveAbandonedTempFolders(), 1u);
+    EXPECT_FALSE(fs::exists(CacheFolder(12)));
+    EXPECT_EQ(RemoveAbandonedTempFolders(), 0u);
+}
+
 TEST_F(TempCacheTest, FolderRemovalKeepsAFolderWithFilesLeft) {
     const uint32_t pid = CurrentProcessId();
     for (uint32_t n = 0; n < 3; ++n)

@@ -45,6 +45,8 @@ protected:
     }
 
     void TearDown() override {
+        // Lets go of this process's folder in the private temporary folder, so that it can be deleted.
+        ClearCache(0, true);
         SetEnvironmentVariableA("TMP", hadTmp_ ? savedTmp_.c_str() : nullptr);
         SetEnvironmentVariableA("TEMP", hadTemp_ ? savedTemp_.c_str() : nullptr);
     }
@@ -72,6 +74,49 @@ private:
     std::string savedTmp_, savedTemp_;
     bool hadTmp_ = false, hadTemp_ = false;
 };
+
+// Run only as the child of AbandonedFolderOfAKilledProcessIsRemoved: takes its cache folder, writes a file and waits
+// to be killed.
+TEST(TempCacheChild, DISABLED_HoldsItsFolderUntilKilled) {
+    if (GetEnvironmentVariableA("ICONS_CACHE_CHILD", nullptr, 0) == 0)
+        return;
+    ASSERT_TRUE(fixture::WriteFileBytes(GetTempIconPath(0), fixture::BuildIcoFile({fixture::MakePngImage(8, 8)})));
+    Sleep(INFINITE);
+}
+
+TEST_F(TempCacheWinTest, AbandonedFolderOfAKilledProcessIsRemoved) {
+    char self[MAX_PATH] = {};
+    ASSERT_GT(GetModuleFileNameA(nullptr, self, MAX_PATH), 0u);
+    std::string command =
+        std::string("\"") + self +
+        "\" --gtest_also_run_disabled_tests --gtest_filter=TempCacheChild.DISABLED_HoldsItsFolderUntilKilled";
+    SetEnvironmentVariableA("ICONS_CACHE_CHILD", "1");
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION child{};
+    const BOOL started =
+        CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &child);
+    SetEnvironmentVariableA("ICONS_CACHE_CHILD", nullptr);
+    ASSERT_TRUE(started);
+    CloseHandle(child.hThread);
+    const std::string childFolder = Own(child.dwProcessId);
+    for (int i = 0; i < 3000 && !FileExists(childFolder + "0.ico"); ++i)
+        Sleep(10);
+    ASSERT_TRUE(FileExists(childFolder + "0.ico"));
+    Sleep(100); // the file is complete
+
+    // While the child runs its folder is in use; this process's own folder is never touched.
+    ASSERT_TRUE(fixture::WriteFileBytes(GetTempIconPath(0), {1}));
+    EXPECT_EQ(0u, RemoveAbandonedTempFolders());
+    EXPECT_TRUE(FileExists(childFolder + "0.ico"));
+
+    TerminateProcess(child.hProcess, 1);
+    WaitForSingleObject(child.hProcess, 10000);
+    CloseHandle(child.hProcess);
+    EXPECT_EQ(1u, RemoveAbandonedTempFolders());
+    EXPECT_FALSE(FolderExists(childFolder));
+    EXPECT_TRUE(FileExists(GetTempIconPath(0)));
+}
 
 TEST_F(TempCacheWinTest, FolderIsUnderTheTempPathPerProcess) {
     const std::string temp = wintest::TempFolder();
