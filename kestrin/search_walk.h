@@ -30,22 +30,23 @@ std::vector<std::string> SearchSkippedFolders();
 enum class SearchOutcome { Finished, Stopped };
 
 // How a walk takes its folders. The defaults are Kestrin's: entries as enumerated, "%s\%s" paths, links to folders
-// followed with the guard on the current path. The command-line search sorts, joins without doubled separators and
-// passes links to folders over, or follows them walking each folder once.
+// followed, each folder walked once (a folder reached again through another link is skipped like a loop, under
+// the path reached first). The command-line search sorts, joins without doubled separators and passes links to
+// folders over, or follows them walking each folder once.
 struct SearchWalkStyle {
     WalkOrder order = WalkOrder::AsEnumerated;
     PathJoin join = PathJoin::AlwaysSeparate;
     bool followFolderLinks = true;
-    bool eachFolderOnce = false;
+    bool eachFolderOnce = true;
     // Files with this extension are taken as modules besides those the filters pass; empty -> none.
     std::string_view extraExtension;
     // Folders that cannot be walked; none -> passed over silently, as Kestrin does.
     std::function<void(const std::string& folder, WalkProblem problem, const std::string& detail)> onProblem;
 };
 
-// One run of the walk over the core's folder walk: entries as enumerated, "%s\%s" paths, the skipped folders
-// silently left out, the loop guard on the folders of the current path, and every file the filters accept
-// handed over. Holds only the identities of the folders on the current path, never a list of files.
+// One run of the walk over the core's folder walk in a style (Kestrin's by default), the skipped folders silently
+// left out, and every file the filters accept handed over. Holds the identities of the folders on the current path
+// (and of every folder walked when each is walked once), never a list of files.
 class SearchWalk {
 public:
     using StopTest = std::function<bool()>;

@@ -216,8 +216,33 @@ TEST_F(SearchWalkTest, LinkCyclesEndAndLinkedSiblingsAreWalked) {
     fs::create_symlink(tree_ / "gone", tree_ / "broken.ico");
 
     EXPECT_EQ(Walk({tree_.string()}), SearchOutcome::Finished);
-    // A link to a folder off the current path is an ordinary folder: its files come once more through the link.
-    EXPECT_EQ(FoundPaths(), Paths({"x.ico", "a/y.exe", "other/z.dll", "a/side/z.dll", "broken.ico"}));
+    // "other" is reached twice, as itself and through "a/side": walked once, under the path the walk met first.
+    std::multiset<std::string> found = FoundPaths();
+    const bool linkFirst = found.count(At("a/side/z.dll")) == 1;
+    EXPECT_EQ(found, Paths({"x.ico", "a/y.exe", linkFirst ? "a/side/z.dll" : "other/z.dll", "broken.ico"}));
+}
+
+TEST_F(SearchWalkTest, AFolderReachedThroughManyLinksIsSearchedOnce) {
+    // As Wine links a user's Desktop, Documents, Music... to one home folder.
+    const fs::path home = root_ / "home";
+    fs::create_directories(home / "deeper");
+    std::ofstream(home / "h.ico").put('x');
+    std::ofstream(home / "deeper" / "d.dll").put('x');
+    Touch("own.ico");
+    for (const char* name : {"Desktop", "Documents", "Music", "Pictures", "Videos", "Templates", "Downloads"})
+        fs::create_directory_symlink(home, tree_ / name);
+
+    EXPECT_EQ(Walk({tree_.string()}), SearchOutcome::Finished);
+    EXPECT_EQ(found_.size(), 3u);
+    std::multiset<std::string> names;
+    for (const Found& f : found_)
+        names.insert(fs::path(f.path).filename().string());
+    EXPECT_EQ(names, (std::multiset<std::string>{"own.ico", "h.ico", "d.dll"}));
+
+    // A second start folder that is the same home finds nothing new.
+    found_.clear();
+    EXPECT_EQ(Walk({tree_.string(), home.string()}), SearchOutcome::Finished);
+    EXPECT_EQ(found_.size(), 3u);
 }
 
 TEST_F(SearchWalkTest, StopEndsTheWholeWalkAtOnce) {
