@@ -1,6 +1,8 @@
 // `icontool list` through the Win32 walk (FindFirstFileA, volume serial + file index): paths joined with '\',
 // sorted entries, upper-case extensions, folder links that lead back up the path not entered.
+#include "tools/extract_command.h"
 #include "tools/list_command.h"
+#include "tools/search_command.h"
 
 #include "tests/fixtures/ico_builder.h"
 #include "tests/win/support/test_files.h"
@@ -9,6 +11,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -118,6 +121,68 @@ TEST_F(ListWinTest, FolderLinkBackUpThePathIsNotEntered) {
     const ListResult result = List({root_});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, ExpectedLines());
+}
+
+std::vector<std::string> FolderNames(const std::string& folder) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA data;
+    HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            names.push_back(data.cFileName);
+    } while (FindNextFileA(find, &data));
+    FindClose(find);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(ListWinTest, ExtractAndSearchWriteUniqueNamesAndSkipTheirOutput) {
+    ASSERT_TRUE(fixture::WriteFileBytes(root_ + "\\sub\\A.ICO", aIco_));
+    ASSERT_TRUE(fixture::WriteFileBytes(root_ + "\\res.MUN", fixture::ReadFileBytes(kFixtures + "icons32.dll")));
+    DeleteFileA((root_ + "\\z.scr").c_str());
+    const std::string out = root_ + "\\out";
+    std::vector<std::string> expected = {"A (2).ico", "UP.ico", "a.ico"};
+    for (const char* group : {"APPICON", "MAINICON", "1", "2", "10"}) {
+        expected.push_back(std::string("Lib.DLL_Icon [") + group + "].ico");
+        expected.push_back(std::string("res.MUN_Icon [") + group + "].ico");
+    }
+    std::sort(expected.begin(), expected.end());
+    for (int run = 0; run < 2; ++run) {
+        std::FILE* sink = std::tmpfile();
+        ASSERT_NE(sink, nullptr);
+        EXPECT_EQ(RunExtractCommand({root_}, ExtractOptions{out, false, false, false}, sink, sink), 0);
+        std::fclose(sink);
+        // The second run does not read the first run's files from the output folder inside the tree.
+        EXPECT_EQ(FolderNames(out), expected) << run;
+    }
+
+    SearchOptions options;
+    std::string error;
+    ASSERT_TRUE(ParseSizeFilter("16", options, error));
+    options.extract = true;
+    options.output.outDir = root_ + "\\found";
+    options.output.png = true;
+    std::FILE* sink = std::tmpfile();
+    ASSERT_NE(sink, nullptr);
+    EXPECT_EQ(RunSearchCommand({root_ + "\\sub"}, options, sink, sink), 0);
+    std::fclose(sink);
+    const std::vector<std::string> found = FolderNames(root_ + "\\found");
+    // The 16 x 16 images, and the 256 x 256 one (sizes not offered pass, as in Kestrin), as PNG files.
+    const std::vector<std::string> expectedFound = {"A.ICO_0.png",
+                                                    "Lib.DLL_Icon [10]_0.png",
+                                                    "Lib.DLL_Icon [1]_0.png",
+                                                    "Lib.DLL_Icon [APPICON]_0.png",
+                                                    "Lib.DLL_Icon [MAINICON]_0.png",
+                                                    "Lib.DLL_Icon [MAINICON]_5.png",
+                                                    "UP.ICO_0.png"};
+    EXPECT_EQ(found, expectedFound);
+    for (const std::string& name : found) {
+        const std::vector<uint8_t> png = fixture::ReadFileBytes(root_ + "\\found\\" + name);
+        ASSERT_GE(png.size(), 8u) << name;
+        EXPECT_EQ(std::string(png.begin() + 1, png.begin() + 4), "PNG") << name;
+    }
 }
 
 TEST_F(ListWinTest, MissingPathIsNamed) {
