@@ -114,6 +114,8 @@ bool IconWriter::WriteBytes(const std::string& path, std::span<const uint8_t> by
 }
 
 void IconWriter::Report(const std::string& path, const char* why) {
+    if (progress_ != nullptr)
+        progress_->Finish();
     std::fprintf(err_, "icontool: %s: %s\n", path.c_str(), why);
 }
 
@@ -143,6 +145,8 @@ bool IconWriter::WriteImage(const std::string& source, std::string_view label, c
             path = ClaimPath(stem, ".png");
             written = WriteBytes(path, png);
         } else {
+            if (options_.png && progress_ != nullptr)
+                progress_->Finish();
             if (options_.png)
                 std::fprintf(err_, "icontool: %s: %.*s image %u cannot be converted to PNG; written as .ico\n",
                              source.c_str(), static_cast<int>(label.size()), label.data(), index);
@@ -172,6 +176,7 @@ bool IconWriter::WriteImage(const std::string& source, std::string_view label, c
 int RunExtractCommand(const std::vector<std::string>& paths, const ExtractOptions& options, std::FILE* out,
                       std::FILE* err, SourceWalkOptions walk, Progress* progress) {
     IconWriter writer(options, out, err);
+    writer.SetProgress(progress);
     if (!writer.PrepareFolder())
         return 1;
     // The outputs are never read back as sources of the same run.

@@ -44,6 +44,8 @@ public:
     std::string ClaimPath(const std::string& stem, std::string_view extension);
 
     const ExtractOptions& Options() const { return options_; }
+    // A progress line to clear before a failure is named.
+    void SetProgress(Progress* progress) { progress_ = progress; }
 
 private:
     bool WriteBytes(const std::string& path, std::span<const uint8_t> bytes);
@@ -52,6 +54,7 @@ private:
     ExtractOptions options_;
     std::FILE* out_;
     std::FILE* err_;
+    Progress* progress_ = nullptr;
     std::string prefix_;
     std::set<std::string> used_; // lower-case names
 };

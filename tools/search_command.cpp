@@ -96,6 +96,7 @@ int RunSearchCommand(const std::vector<std::string>& folders, const SearchOption
         output.images = true;
         output.verbose = false;
         writer.emplace(output, out, err);
+        writer->SetProgress(progress);
         if (!writer->PrepareFolder())
             return 1;
         skipped.push_back(output.outDir);

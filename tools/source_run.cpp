@@ -15,7 +15,8 @@ namespace {
 constexpr size_t kMaxWalkDepth = 256;
 
 std::string FolderForm(std::string folder) {
-    while (folder.size() > 1 && folder.back() == kPathSeparator)
+    // A drive root keeps its separator: "C:" alone names the drive's current folder.
+    while (folder.size() > 1 && folder.back() == kPathSeparator && folder[folder.size() - 2] != ':')
         folder.pop_back();
     return ComparablePathForm(folder);
 }
