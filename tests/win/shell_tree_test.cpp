@@ -33,9 +33,15 @@ public:
         ++refreshes;
         CNoxShellTreeCtrl::RefreshContents();
     }
+    void RefreshChildren(HTREEITEM node) override {
+        if (node == GetRootNode())
+            armedDuringRefresh = armed();
+        CNoxShellTreeCtrl::RefreshChildren(node);
+    }
 
     std::map<HTREEITEM, int> fills;
     int refreshes = 0;
+    bool armedDuringRefresh = true;
 };
 
 class TestLeftView : public CLeftView {
@@ -245,6 +251,17 @@ TEST_F(ShellTreeTest, SelectByPathExpandsEachUnexpandedLevelAndReportsTheFolder)
     EXPECT_EQ(selected, s_frame->noticeView->nodes.back());
     EXPECT_EQ(1u, s_frame->noticeView->nodes.size());
     EXPECT_EQ(reinterpret_cast<ULONG_PTR>(tree->ItemOf(selected)), s_frame->noticeView->values.back());
+
+    // Selecting from a node by path (as the file list opens a folder) ignores case and reports once; a node that
+    // is selected already is left alone.
+    std::string upper = Scratch("ALPHA");
+    EXPECT_TRUE(tree->SelectFromNode(nullptr, upper.c_str()));
+    HTREEITEM alpha = NodeOf(Scratch("alpha"));
+    EXPECT_EQ(alpha, tree->GetSelectedNode());
+    ASSERT_EQ(2u, s_frame->noticeView->nodes.size());
+    EXPECT_EQ(alpha, s_frame->noticeView->nodes.back());
+    EXPECT_TRUE(tree->SelectFromNode(nullptr, upper.c_str()));
+    EXPECT_EQ(2u, s_frame->noticeView->nodes.size());
 }
 
 TEST_F(ShellTreeTest, NodeFillsOnceAndAnEmptyFolderLosesItsButton) {
@@ -281,6 +298,29 @@ TEST_F(ShellTreeTest, NodeFillsOnceAndAnEmptyFolderLosesItsButton) {
     ASSERT_TRUE(SendMessageA(tree->hwnd(), TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item)));
     EXPECT_EQ(0, item.cChildren);
     EXPECT_TRUE(Children(tree->hwnd(), inner).empty());
+}
+
+TEST_F(ShellTreeTest, FolderGoneBeforeItsFirstExpansionIsLeftEmpty) {
+    ASSERT_TRUE(MakeFolder(Scratch("gone")) && MakeFolder(Scratch("gone\\sub")));
+    const std::string scratch = Scratch();
+    SendMessageA(tree->hwnd(), WM_SHELLTREE_SELECTPATH, 0, reinterpret_cast<LPARAM>(scratch.c_str()));
+    HTREEITEM gone = NodeOf(Scratch("gone"));
+    ASSERT_TRUE(gone);
+    const long records = CShellTreeCtrl::LiveItemCount();
+    ASSERT_TRUE(RemoveDirectoryA(Scratch("gone\\sub").c_str()) && RemoveDirectoryA(Scratch("gone").c_str()));
+
+    SendMessageA(tree->hwnd(), TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(gone));
+    EXPECT_TRUE(Children(tree->hwnd(), gone).empty());
+    TVITEMA item{};
+    item.mask = TVIF_CHILDREN;
+    item.hItem = gone;
+    ASSERT_TRUE(SendMessageA(tree->hwnd(), TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item)));
+    EXPECT_EQ(0, item.cChildren);
+    EXPECT_EQ(records, CShellTreeCtrl::LiveItemCount());
+    // The next refresh takes the node away with its record.
+    tree->RefreshContents();
+    EXPECT_FALSE(NodeOf(Scratch("gone")));
+    EXPECT_EQ(records - 1, CShellTreeCtrl::LiveItemCount());
 }
 
 TEST_F(ShellTreeTest, RefreshKeepsNodesExpansionAndSelectionAndFollowsTheFolders) {
@@ -368,7 +408,18 @@ TEST_F(ShellTreeTest, FolderMadeAtTheRootOfCRefreshesTheTreeThroughTheDriveWatch
     ASSERT_TRUE(made.made());
     EXPECT_TRUE(wintest::PumpUntil([&] { return NodeOf(made.path()) != nullptr; }));
     EXPECT_GE(tree->refreshes, 1);
+    EXPECT_FALSE(tree->armedDuringRefresh);
     EXPECT_TRUE(tree->armed());
+
+    // A notice that finds the flag clear (our own change) is swallowed.
+    wintest::PumpPending();
+    tree->refreshes = 0;
+    tree->watchers()->SetArmed(false);
+    SendMessageA(tree->hwnd(), WM_SHELL_TREECHANGED, 0, 0);
+    EXPECT_EQ(0, tree->refreshes);
+    tree->watchers()->SetArmed(true);
+    SendMessageA(tree->hwnd(), WM_SHELL_TREECHANGED, 0, 0);
+    EXPECT_EQ(1, tree->refreshes);
 }
 
 TEST_F(ShellTreeTest, PathlessItemsAreFoundByTheirIdentifierListAndAnEmptyPathMatchesNothing) {
