@@ -563,7 +563,14 @@ TEST(ShellTreeLifetime, NoRecordOrWatcherOutlivesTheTree) {
         auto frame = MakeFrame(false);
         ASSERT_TRUE(frame->hwnd() && frame->treeView);
         CountingTree* tree = frame->treeView->tree();
-        ASSERT_TRUE(frame->treeView->SetRoot());
+        // The first update roots the tree at the desktop; a later one keeps the root.
+        EXPECT_FALSE(frame->treeView->rooted());
+        frame->treeView->OnInitialUpdate();
+        ASSERT_TRUE(frame->treeView->rooted());
+        HTREEITEM root = tree->GetRootNode();
+        ASSERT_TRUE(root);
+        frame->treeView->OnInitialUpdate();
+        EXPECT_EQ(root, tree->GetRootNode());
         const std::string one = scratch.PathOf("one");
         ASSERT_TRUE(tree->SelectPath(one.c_str()));
         EXPECT_GT(CShellTreeCtrl::LiveItemCount(), before + 3);
