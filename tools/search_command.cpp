@@ -149,6 +149,10 @@ int RunSearchCommand(const std::vector<std::string>& folders, const SearchOption
             run.Fail(folder, "not a directory");
             continue;
         }
+        if (options.extract && IsSameFolder(folder, options.output.outDir)) {
+            run.Fail(folder, "is the output directory, which is not walked");
+            continue;
+        }
         walk.SearchFolder(folder);
     }
     if (progress != nullptr)

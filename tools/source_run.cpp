@@ -115,7 +115,10 @@ void SourceRun::ReadPath(const std::string& path) {
         Fail(path, "no such file");
         break;
     case PathKind::Directory:
-        walk_.Walk(path);
+        if (IsSkipped(path))
+            Fail(path, "is the output directory, which is not walked");
+        else
+            walk_.Walk(path);
         break;
     case PathKind::File:
         ReadFile(path);

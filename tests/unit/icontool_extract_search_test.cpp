@@ -389,6 +389,18 @@ TEST_F(ExtractTreeTest, GroupsAndIconFilesUnderUniqueSafeNamesReadBackTheSame) {
     EXPECT_EQ(Extract({tree_}, ExtractOptions{inside, false, false, false}).status, 0);
     EXPECT_EQ(FileNames(inside), first);
     EXPECT_EQ(first, expected);
+
+    // Named as a source, the output folder is refused rather than silently left out.
+    const RunResult self = Extract({inside + "/"}, ExtractOptions{inside, false, false, false});
+    EXPECT_EQ(self.status, 1);
+    EXPECT_EQ(self.err,
+              std::vector<std::string>{"icontool: " + inside + "/: is the output directory, which is not walked"});
+    SearchOptions search;
+    search.extract = true;
+    search.output.outDir = inside;
+    EXPECT_EQ(Search({inside}, search).err,
+              std::vector<std::string>{"icontool: " + inside + ": is the output directory, which is not walked"});
+    EXPECT_EQ(FileNames(inside), first);
 }
 
 TEST_F(ExtractTreeTest, ImagesOnePerFileAsIcoOrPng) {
