@@ -12,6 +12,8 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include "shell/shell_messages.h"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,8 +21,6 @@
 
 class CNoxShellTreeCtrl;
 
-// Sent to the group list with wParam = a file's path (valid during the send; "" for none), lParam 0.
-constexpr UINT UM_LOADFILE = WM_USER + 5;
 // wParam of the list's WM_UI_VIEWBROADCAST to its view when a folder is selected: lParam 1 for the Internet folder.
 constexpr WPARAM kHintFolderSelected = 1002;
 

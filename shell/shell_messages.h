@@ -12,3 +12,7 @@ constexpr UINT WM_SHELL_QUERYLISTPATH = WM_APP + 5002; // 0x938A
 constexpr UINT WM_SHELL_TREECHANGED = WM_APP + 4006; // 0x8FA6
 
 constexpr size_t kShellPathBufferSize = MAX_PATH;
+
+// Sent (never posted) to the group list and the icon view with the chosen file: wParam points to its zero-terminated
+// path, valid only during the send ("" for none); lParam is 0.
+constexpr UINT UM_LOADFILE = WM_USER + 5;
