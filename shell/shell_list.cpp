@@ -454,7 +454,8 @@ bool CNoxShellListCtrl::DeleteSelected() {
         SetArmed(true);
         return false;
     }
-    // Listed again now, with the flag left clear: the notice our delete caused is swallowed when it comes.
+    // Listed again now. The flag is left as it is: clear until the notice our delete caused has come and been
+    // swallowed, or set already when the watcher saw that notice while the shell was still busy.
     RefreshKeepingSelection(false);
     return true;
 }

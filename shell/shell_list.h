@@ -119,9 +119,9 @@ protected:
 
     // Sends UM_LOADFILE with the row's path (an empty path for -1) to the load-file target.
     void ReportFile(int row);
-    // Lists the folder again, keeping the selected item (by equality, else by index); the armed flag is clear
-    // meanwhile and set afterwards only when `rearm`.
-    void RefreshKeepingSelection(bool rearm);
+    // Lists the folder again, keeping the selected item (by equality, else by index). With `ownArmedFlag` the armed
+    // flag is clear meanwhile and set afterwards; without, it is left to the watcher.
+    void RefreshKeepingSelection(bool ownArmedFlag);
 
 private:
     static int CALLBACK CompareItemsRoutine(LPARAM row1, LPARAM row2, LPARAM params);

@@ -196,10 +196,11 @@ int CNoxShellListCtrl::FindEqualRow(LPCITEMIDLIST relative) const {
     return -1;
 }
 
-void CNoxShellListCtrl::RefreshKeepingSelection(bool rearm) {
+void CNoxShellListCtrl::RefreshKeepingSelection(bool ownArmedFlag) {
     if (!folder_ || !hwnd())
         return;
-    SetArmed(false);
+    if (ownArmedFlag)
+        SetArmed(false);
     SendMessageA(hwnd(), WM_SETREDRAW, FALSE, 0);
     const int selected = List().GetNextItem(-1, LVNI_SELECTED);
     UniquePidl selectedItem;
@@ -226,6 +227,6 @@ void CNoxShellListCtrl::RefreshKeepingSelection(bool rearm) {
         ReportFile(-1);
     SendMessageA(hwnd(), WM_SETREDRAW, TRUE, 0);
     InvalidateRect(hwnd(), nullptr, TRUE);
-    if (rearm)
+    if (ownArmedFlag)
         SetArmed(true);
 }

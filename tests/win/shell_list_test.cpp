@@ -2,6 +2,7 @@
 // C:, with its filters, states, change notices, delete, selection keeping, display info and default columns.
 #include "framework/document.h"
 #include "shell/file_list_view.h"
+#include "shell/left_view.h"
 #include "shell/shell_messages.h"
 #include "shell/shell_operations.h"
 #include "uictrl/ui_messages.h"
@@ -109,7 +110,8 @@ public:
     explicit ListHost(bool visible) {
         host_ = CreateWindowExA(0, "STATIC", "Shell list", WS_POPUP | (visible ? WS_VISIBLE : 0), 0, 0, 640, 400,
                                 nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
-        view = new TestListView();
+        ownedView_ = std::make_unique<TestListView>();
+        view = ownedView_.get();
         RECT client{};
         GetClientRect(host_, &client);
         view->Create(host_, &document, AFX_IDW_PANE_FIRST, client);
@@ -127,6 +129,7 @@ public:
     TestListView* view = nullptr;
 
 private:
+    std::unique_ptr<TestListView> ownedView_;
     HWND host_ = nullptr;
 };
 
@@ -609,6 +612,153 @@ TEST_F(ShellListTest, PictureOfTheListInReportView) {
     EXPECT_TRUE(wintest::SaveBmp(picture, "shell_list.bmp"));
     EXPECT_EQ(LVS_REPORT, static_cast<DWORD>(GetWindowLongPtrA(list->hwnd(), GWL_STYLE) & LVS_TYPEMASK));
     EXPECT_TRUE(GetWindowLongPtrA(list->hwnd(), GWL_STYLE) & LVS_SHAREIMAGELISTS);
+}
+
+TEST_F(ShellListTest, HeaderClickSortsInTheFoldersOrderBothWays) {
+    ASSERT_TRUE(wintest::WriteTextFile(Scratch("b.ico"), "b") && wintest::WriteTextFile(Scratch("a.ico"), "a") &&
+                wintest::WriteTextFile(Scratch("c.ico"), "c"));
+    ASSERT_TRUE(ListPath(Scratch()));
+    const auto order = [&] {
+        std::vector<std::string> names;
+        for (int row = 0; row < list->GetRowCount(); ++row)
+            names.push_back(FileNameOf(CNoxShellListCtrl::PathOfItem(*list->ItemOfRow(row))));
+        return names;
+    };
+    const std::vector<std::string> ascending{"a.ico", "b.ico", "c.ico"};
+    const std::vector<std::string> descending{"c.ico", "b.ico", "a.ico"};
+    const std::vector<std::string> first = order();
+    ASSERT_TRUE(first == ascending || first == descending);
+    NMLISTVIEW click{};
+    click.hdr.hwndFrom = list->hwnd();
+    click.hdr.code = LVN_COLUMNCLICK;
+    click.iItem = -1;
+    click.iSubItem = 0;
+    list->OnHeaderClick(click);
+    const std::vector<std::string> second = order();
+    EXPECT_EQ(first == ascending ? descending : ascending, second);
+    list->OnHeaderClick(click);
+    EXPECT_EQ(first, order());
+}
+
+TEST_F(ShellListTest, TheInternetFolderLeavesTheRowsAndIsReportedToTheView) {
+    UniquePidl internet = SpecialFolder(CSIDL_INTERNET);
+    if (!internet)
+        GTEST_SKIP() << "no Internet folder here";
+    std::vector<bool> reports;
+    s_host->view->SetFolderSelectedHandler([&reports](bool isInternet) { reports.push_back(isInternet); });
+    ASSERT_TRUE(wintest::WriteTextFile(Scratch("stays.ico"), "s"));
+    ASSERT_TRUE(ListPath(Scratch()));
+    ListPidl(internet.get());
+    EXPECT_TRUE(Listed("stays.ico"));
+    EXPECT_TRUE(
+        list->pidlHelper().IsEqual(nullptr, list->listedAbsolute(), PidlOfPath(list->pidlHelper(), Scratch()).get()));
+    s_host->view->SetFolderSelectedHandler(nullptr);
+    EXPECT_EQ((std::vector<bool>{false, true}), reports);
+}
+
+TEST_F(ShellListTest, SettingChangeRereadsTheSettingsAndListsAgain) {
+    ASSERT_TRUE(wintest::WriteTextFile(Scratch("shown.ico"), "s") && wintest::WriteTextFile(Scratch("hid.ico"), "h"));
+    ASSERT_TRUE(SetFileAttributesA(Scratch("hid.ico").c_str(), FILE_ATTRIBUTE_HIDDEN));
+    ASSERT_TRUE(ListPath(Scratch()));
+    EXPECT_FALSE(Listed("hid.ico"));
+    list->settingsWord = 0x01;
+    SendMessageA(list->hwnd(), WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>("Other"));
+    EXPECT_TRUE(Listed("hid.ico")) << "any section";
+    EXPECT_TRUE(list->armed());
+}
+
+// Without a listed folder and without a selection every command does nothing.
+TEST(ShellListWithoutFolder, CommandsCopeWithNoFolderAndNoSelection) {
+    RecordingOperations operations;
+    ScopedShellOperations scoped(operations);
+    ListHost host(false);
+    TestList* list = host.list();
+    ASSERT_TRUE(list && list->hwnd());
+    EXPECT_FALSE(list->shellMode());
+    EXPECT_EQ(CNoxShellListCtrl::kDefaultHeadings, list->GetHeadings());
+    list->RefreshContents();
+    SendMessageA(list->hwnd(), WM_UI_KEY_REFRESH, 0, 0);
+    SendMessageA(list->hwnd(), WM_SHELL_LISTCHANGED, 0, 0);
+    EXPECT_EQ(0, list->fills);
+    EXPECT_FALSE(list->DeleteSelected());
+    list->ShowSelectedProperties();
+    SendMessageA(list->hwnd(), WM_UI_KEY_DELETE, 0, 0);
+    SendMessageA(list->hwnd(), WM_UI_KEY_PROPERTIES, 0, 0);
+    EXPECT_EQ(0, operations.fileOperations);
+    EXPECT_TRUE(operations.verbs.empty());
+    EXPECT_FALSE(list->OpenItem(0));
+    char path[kShellPathBufferSize];
+    std::memset(path, 'x', sizeof(path));
+    EXPECT_EQ(1, SendMessageA(list->hwnd(), WM_SHELL_QUERYLISTPATH, reinterpret_cast<WPARAM>(path), 0));
+    EXPECT_EQ('\0', path[0]);
+    // A notice without a node lists nothing.
+    CRefresh empty;
+    SendMessageA(list->hwnd(), WM_UI_VIEWBROADCAST, static_cast<WPARAM>(kHintNodeSelected),
+                 reinterpret_cast<LPARAM>(&empty));
+    EXPECT_FALSE(list->shellMode());
+}
+
+// The folder tree and the file list as panes of one document: opening a folder row moves the tree there, which
+// lists it; opening a file launches it through the shell.
+TEST(ShellListWithTree, OpeningAFolderRowMovesTheTreeAndAFileRowLaunchesIt) {
+    wintest::RootScratchFolder scratch("brontel_list_open");
+    ASSERT_TRUE(scratch.made());
+    ASSERT_TRUE(MakeFolder(scratch.PathOf("inner")) && wintest::WriteTextFile(scratch.PathOf("file.ico"), "f") &&
+                wintest::WriteTextFile(scratch.PathOf("inner\\deep.ico"), "d"));
+    HWND host = CreateWindowExA(0, "STATIC", "Shell panes", WS_POPUP, 0, 0, 800, 400, nullptr, nullptr,
+                                GetModuleHandleA(nullptr), nullptr);
+    ASSERT_TRUE(host);
+    {
+        Document document;
+        auto treeView = std::make_unique<CLeftView>();
+        auto listView = std::make_unique<TestListView>();
+        // The windows go first, whatever ends the test: before the view objects and the document.
+        struct HostWindow {
+            HWND window;
+            ~HostWindow() { DestroyWindow(window); }
+        } hostWindow{host};
+        ASSERT_TRUE(treeView->Create(host, &document, AFX_IDW_PANE_FIRST, RECT{0, 0, 300, 400}));
+        ASSERT_TRUE(listView->Create(host, &document, AFX_IDW_PANE_FIRST + 1, RECT{300, 0, 800, 400}));
+        TestList* list = listView->list();
+        CNoxShellTreeCtrl* tree = treeView->GetShellTree();
+        ASSERT_TRUE(list && tree);
+        ASSERT_TRUE(treeView->SetRoot());
+        wintest::PumpPending();
+        SendMessageA(tree->hwnd(), WM_SHELLTREE_SELECTPATH, 0, reinterpret_cast<LPARAM>(scratch.path().c_str()));
+        wintest::PumpPending();
+        std::string listed;
+        ASSERT_TRUE(SUCCEEDED(list->pidlHelper().GetName(list->listedAbsolute(), listed, nullptr, SHGDN_FORPARSING)));
+        ASSERT_EQ(scratch.path(), listed) << "the tree's selection lists the folder";
+
+        int inner = -1;
+        int file = -1;
+        for (int row = 0; row < list->GetRowCount(); ++row) {
+            const std::string name = FileNameOf(CNoxShellListCtrl::PathOfItem(*list->ItemOfRow(row)));
+            inner = name == "inner" ? row : inner;
+            file = name == "file.ico" ? row : file;
+        }
+        ASSERT_GE(inner, 0);
+        ASSERT_GE(file, 0);
+
+        RecordingOperations operations;
+        {
+            ScopedShellOperations scoped(operations);
+            EXPECT_TRUE(list->OpenItem(file));
+        }
+        ASSERT_EQ(1u, operations.verbs.size());
+        EXPECT_EQ("", operations.verbs[0]) << "the default verb";
+        ASSERT_TRUE(operations.lists[0]);
+
+        EXPECT_TRUE(list->OpenItem(inner));
+        wintest::PumpPending();
+        std::string selected;
+        EXPECT_TRUE(tree->GetNodePath(tree->GetSelectedNode(), selected));
+        EXPECT_EQ(scratch.PathOf("inner"), selected);
+        ASSERT_TRUE(SUCCEEDED(list->pidlHelper().GetName(list->listedAbsolute(), listed, nullptr, SHGDN_FORPARSING)));
+        EXPECT_EQ(scratch.PathOf("inner"), listed);
+        ASSERT_EQ(1, list->GetRowCount());
+        EXPECT_EQ("deep.ico", FileNameOf(CNoxShellListCtrl::PathOfItem(*list->ItemOfRow(0))));
+    }
 }
 
 TEST(ShellListLifetime, DestroyRightAfterAFillWithAPathQueryInFlightEnds) {
