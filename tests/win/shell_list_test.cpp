@@ -667,6 +667,20 @@ TEST_F(ShellListTest, SettingChangeRereadsTheSettingsAndListsAgain) {
     EXPECT_TRUE(list->armed());
 }
 
+TEST_F(ShellListTest, SingleClickStylesFollowTheDoubleClickSetting) {
+    constexpr DWORD kSingleClick = LVS_EX_TRACKSELECT | LVS_EX_ONECLICKACTIVATE | LVS_EX_UNDERLINEHOT;
+    struct Case {
+        DWORD word;
+        DWORD styles;
+    };
+    const Case cases[] = {{0x00, kSingleClick}, {0x20, 0}, {0x21, 0}, {0x01, kSingleClick}};
+    for (const Case& c : cases) {
+        list->settings().SetWord(c.word);
+        ASSERT_TRUE(ListPath(Scratch()));
+        EXPECT_EQ(c.styles, list->GetExtendedStyle() & kSingleClick) << c.word;
+    }
+}
+
 // Without a listed folder and without a selection every command does nothing.
 TEST(ShellListWithoutFolder, CommandsCopeWithNoFolderAndNoSelection) {
     RecordingOperations operations;
