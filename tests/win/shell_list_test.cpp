@@ -681,6 +681,31 @@ TEST_F(ShellListTest, SingleClickStylesFollowTheDoubleClickSetting) {
     }
 }
 
+TEST_F(ShellListTest, DoubleClickOpensOnlyWithTheDoubleClickSettingAndEnterAlways) {
+    ASSERT_TRUE(wintest::WriteTextFile(Scratch("open.ico"), "o"));
+    struct Case {
+        DWORD word;
+        UINT code;
+        size_t launches;
+    };
+    const Case cases[] = {{0x20, NM_DBLCLK, 1}, {0x00, NM_DBLCLK, 0}, {0x00, NM_RETURN, 1}, {0x20, NM_RETURN, 1}};
+    for (const Case& c : cases) {
+        RecordingOperations operations;
+        ScopedShellOperations scoped(operations);
+        list->settings().SetWord(c.word);
+        ASSERT_TRUE(ListPath(Scratch()));
+        ASSERT_EQ(1, list->SelectRow(0));
+        NMITEMACTIVATE activate{};
+        activate.hdr.hwndFrom = list->hwnd();
+        activate.hdr.idFrom = CNoxShellListCtrl::kControlId;
+        activate.hdr.code = c.code;
+        activate.iItem = 0;
+        SendMessageA(s_host->view->hwnd(), WM_NOTIFY, CNoxShellListCtrl::kControlId,
+                     reinterpret_cast<LPARAM>(&activate));
+        EXPECT_EQ(c.launches, operations.verbs.size()) << c.word << " " << static_cast<int>(c.code);
+    }
+}
+
 // Without a listed folder and without a selection every command does nothing.
 TEST(ShellListWithoutFolder, CommandsCopeWithNoFolderAndNoSelection) {
     RecordingOperations operations;
