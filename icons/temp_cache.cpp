@@ -6,6 +6,7 @@
 #include "icons/temp_path.h"
 
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -13,24 +14,39 @@ namespace {
 constexpr const char* kTempFolderName = "KestrinTemp";
 constexpr const char* kLockFileName = "owner.lock";
 
-// The running process's own folder once made, with the lock file that marks it as in use.
+// Wine (and any system that looks a new name up case-insensitively) reads a whole folder to create a file in it:
+// spread over folders of this many files, filling the cache costs time linear in its size.
+constexpr uint32_t kFilesPerFolder = 256;
+
+// The running process's own folder once made, with the lock file that marks it as in use, and which of its
+// subfolders are made.
 struct OwnFolder {
     std::mutex lock;
     std::string path;
     LockHandle held = kNoLock;
+    std::vector<bool> subfolders;
+    // Subfolders renamed aside by a clearing and deleted by background threads; a folder's removal waits for them.
+    std::vector<std::thread> deleters;
+    uint32_t asideCount = 0;
 };
 
+// Never destroyed: deleters still running when the process ends are ended with it, and what they leave is
+// removed by the next start (the folder's lock is then abandoned).
 OwnFolder& Own() {
-    static OwnFolder own;
-    return own;
+    static OwnFolder* own = new OwnFolder;
+    return *own;
 }
 
 std::string OwnFolderName(uint32_t processId) {
     return GetTempIconParentFolder() + std::to_string(processId) + kTempPathSeparator;
 }
 
+std::string SubfolderName(const std::string& folder, uint32_t n) {
+    return folder + std::to_string(n / kFilesPerFolder);
+}
+
 std::string IconFileName(const std::string& folder, uint32_t n) {
-    return folder + std::to_string(n) + ".ico";
+    return SubfolderName(folder, n) + kTempPathSeparator + std::to_string(n) + ".ico";
 }
 
 } // namespace
@@ -61,6 +77,7 @@ std::string GetTempIconFolder(uint32_t processId) {
         ReleaseLockFile(own.held, own.path + kLockFileName);
     own.held = HoldLockFile(folder + kLockFileName);
     own.path = own.held != kNoLock ? folder : std::string();
+    own.subfolders.clear();
     return folder;
 }
 
@@ -69,7 +86,23 @@ std::string GetTempIconPath(uint32_t n) {
 }
 
 std::string GetTempIconPath(uint32_t processId, uint32_t n) {
-    return IconFileName(GetTempIconFolder(processId), n);
+    const std::string folder = GetTempIconFolder(processId);
+    const uint32_t sub = n / kFilesPerFolder;
+    if (processId != CurrentProcessId()) {
+        MakeFolder(SubfolderName(folder, n));
+        return IconFileName(folder, n);
+    }
+    OwnFolder& own = Own();
+    std::lock_guard<std::mutex> guard(own.lock);
+    if (sub >= own.subfolders.size() || !own.subfolders[sub]) {
+        MakeFolder(SubfolderName(folder, n));
+        if (own.path == folder) {
+            if (sub >= own.subfolders.size())
+                own.subfolders.resize(sub + 1);
+            own.subfolders[sub] = true;
+        }
+    }
+    return IconFileName(folder, n);
 }
 
 void WriteTempIcon(const IconSet* set, uint32_t index, const char* path) {
@@ -90,14 +123,73 @@ void WriteTempIcon(const IconSet* set, uint32_t index, const char* path) {
     (void)WriteIconFile(single.get(), path);
 }
 
+namespace {
+
+void RemoveContents(const std::string& folder, const std::string& keep = {});
+
+// Renames the whole subfolders of the files 0 .. count-1 aside at once, for a background thread to delete; the
+// number of the first file left to delete in place.
+uint32_t ClearAside(const std::string& folder, uint32_t count) {
+    OwnFolder& own = Own();
+    std::lock_guard<std::mutex> guard(own.lock);
+    if (own.path != folder)
+        return 0;
+    std::vector<std::string> aside;
+    uint32_t sub = 0;
+    for (; (sub + 1) * uint64_t{kFilesPerFolder} <= count; ++sub) {
+        const std::string from = SubfolderName(folder, sub * kFilesPerFolder);
+        const std::string to = folder + "~" + std::to_string(own.asideCount++);
+        if (!RenamePath(from, to))
+            break;
+        aside.push_back(to);
+    }
+    if (!aside.empty()) {
+        own.subfolders.clear();
+        own.deleters.emplace_back([aside = std::move(aside)] {
+            for (const std::string& path : aside) {
+                RemoveContents(path);
+                (void)RemoveEmptyFolder(path);
+            }
+        });
+    }
+    return sub * kFilesPerFolder;
+}
+
+void WaitForDeleters() {
+    std::vector<std::thread> deleters;
+    {
+        OwnFolder& own = Own();
+        std::lock_guard<std::mutex> guard(own.lock);
+        deleters.swap(own.deleters);
+    }
+    for (std::thread& deleter : deleters)
+        deleter.join();
+}
+
+} // namespace
+
 void ClearCache(uint32_t count, bool removeFolder) {
     ClearCache(CurrentProcessId(), count, removeFolder);
 }
 
 void ClearCache(uint32_t processId, uint32_t count, bool removeFolder) {
     const std::string folder = OwnFolderName(processId);
-    for (uint32_t n = 0; n < count; ++n)
+    uint32_t first = 0;
+    if (processId == CurrentProcessId() && !removeFolder)
+        first = ClearAside(folder, count);
+    if (processId == CurrentProcessId() && removeFolder)
+        WaitForDeleters();
+    for (uint32_t n = first; n < count; ++n) {
         (void)DeleteFileAt(IconFileName(folder, n));
+        if (n % kFilesPerFolder == kFilesPerFolder - 1 || n == count - 1)
+            (void)RemoveEmptyFolder(SubfolderName(folder, n));
+    }
+    if (processId == CurrentProcessId()) {
+        OwnFolder& own = Own();
+        std::lock_guard<std::mutex> guard(own.lock);
+        if (own.path == folder)
+            own.subfolders.clear();
+    }
     if (!removeFolder)
         return;
     if (processId == CurrentProcessId()) {
@@ -117,7 +209,7 @@ void ClearCache(uint32_t processId, uint32_t count, bool removeFolder) {
 namespace {
 
 // Deletes everything below a folder, as far as it can, but the entry named `keep`.
-void RemoveContents(const std::string& folder, const std::string& keep = {}) {
+void RemoveContents(const std::string& folder, const std::string& keep) {
     std::vector<DirEntry> entries;
     std::string error;
     EnumerateDirectory(

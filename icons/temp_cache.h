@@ -1,5 +1,6 @@
 // The temporary icon cache: each cached image is written as a one-image icon file "<n>.ico" in a folder of its
-// own process under the shared "KestrinTemp" folder of the user's temporary folder.
+// own process (spread over subfolders of 256 files) under the shared "KestrinTemp" folder of the user's
+// temporary folder.
 #pragma once
 
 #include "icons/icon_set.h"
@@ -18,7 +19,8 @@ std::string GetTempIconParentFolder();
 std::string GetTempIconFolder();
 std::string GetTempIconFolder(uint32_t processId);
 
-// The folder followed by "<n>.ico".
+// The folder followed by "<n / 256><sep><n>.ico": the files lie in subfolders of 256, each made when first asked
+// for (once for the running process).
 std::string GetTempIconPath(uint32_t n);
 std::string GetTempIconPath(uint32_t processId, uint32_t n);
 
@@ -26,8 +28,10 @@ std::string GetTempIconPath(uint32_t processId, uint32_t n);
 // written when memory runs out; neither that nor a failed write is reported.
 void WriteTempIcon(const IconSet* set, uint32_t index, const char* path);
 
-// Deletes the temporary files 0 .. count-1. With removeFolder also releases the lock file and removes the
-// process's folder, then the shared parent when no other process still has a folder in it.
+// Deletes the temporary files 0 .. count-1 and their subfolders once empty. For the running process without
+// removeFolder, each full subfolder is renamed aside at once and deleted by a background thread, so the caller
+// does not wait for the deletions; removing the folder waits for them first. With removeFolder also releases the lock
+// file and removes the process's folder, then the shared parent when no other process still has a folder in it.
 void ClearCache(uint32_t count, bool removeFolder);
 void ClearCache(uint32_t processId, uint32_t count, bool removeFolder);
 

@@ -26,6 +26,9 @@ bool DeleteFileAt(const std::string& path);
 // Removes an empty folder; false when it is missing or not empty.
 bool RemoveEmptyFolder(const std::string& path);
 
+// Renames a file or folder within its volume; false when it cannot (the target exists, something inside is open).
+bool RenamePath(const std::string& from, const std::string& to);
+
 // A lock file that marks its folder as owned by a live process: held open by its owner, it cannot be taken by
 // another process until the owner closes it or ends (also when killed).
 using LockHandle = intptr_t;

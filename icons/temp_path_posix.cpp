@@ -2,6 +2,7 @@
 // flock.
 #include "icons/temp_path.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -30,6 +31,12 @@ bool DeleteFileAt(const std::string& path) {
 
 bool RemoveEmptyFolder(const std::string& path) {
     return rmdir(path.c_str()) == 0;
+}
+
+bool RenamePath(const std::string& from, const std::string& to) {
+    struct stat info {};
+    // rename() would replace an empty folder or a file at the target; MoveFileA refuses, and so does this.
+    return lstat(to.c_str(), &info) != 0 && rename(from.c_str(), to.c_str()) == 0;
 }
 
 LockHandle HoldLockFile(const std::string& path) {

@@ -32,6 +32,10 @@ bool RemoveEmptyFolder(const std::string& path) {
     return RemoveDirectoryA(path.c_str()) != 0;
 }
 
+bool RenamePath(const std::string& from, const std::string& to) {
+    return MoveFileA(from.c_str(), to.c_str()) != 0;
+}
+
 LockHandle HoldLockFile(const std::string& path) {
     // Without FILE_SHARE_DELETE no other handle may delete the file while this one is open.
     HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,

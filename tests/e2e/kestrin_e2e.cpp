@@ -340,6 +340,22 @@ bool PickFolder(const std::string& prefix, const char* screenshot = nullptr) {
     return true;
 }
 
+// The cached icon files of a cache folder, which lie in its numbered subfolders.
+size_t CountCachedIcons(const std::string& folder) {
+    size_t count = 0;
+    WIN32_FIND_DATAA data;
+    HANDLE find = FindFirstFileA((folder + "*").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE)
+        return 0;
+    do {
+        const std::string name = data.cFileName;
+        if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && name != "." && name != "..")
+            count += ListFiles(folder + name + "\\", "*.ico").size();
+    } while (FindNextFileA(find, &data));
+    FindClose(find);
+    return count;
+}
+
 // The program's temporary icon folder.
 std::string KestrinCacheFolder(DWORD processId) {
     return wintest::TempFolder() + "KestrinTemp\\" + std::to_string(processId) + "\\";
@@ -427,7 +443,7 @@ void Run(const std::string& searchFolder) {
     Check(PaneText(1).rfind("Scanned Files: ", 0) == 0 && PaneText(1) != "Scanned Files: 0", "files scanned",
           PaneText(1));
     const std::string temp = KestrinCacheFolder(g_app.process.dwProcessId);
-    const size_t tempFiles = ListFiles(temp, "*.ico").size();
+    const size_t tempFiles = CountCachedIcons(temp);
     Check(tempFiles == found, "one temporary icon file per icon", temp + " holds " + std::to_string(tempFiles));
     Screenshot("kestrin_main_after_search");
 

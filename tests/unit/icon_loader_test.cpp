@@ -95,7 +95,7 @@ protected:
 
     // The cached file `n` of a process holds exactly image `index` of `source`.
     void ExpectCached(uint32_t processId, uint32_t n, const IconSet& source, uint32_t index) {
-        const fs::path file = CacheFolder(processId) / (std::to_string(n) + ".ico");
+        const fs::path file = CachedFile(processId, n);
         IconSetPtr cached = ReadIconFile(file.string().c_str());
         ASSERT_TRUE(cached) << file;
         ASSERT_EQ(cached->count, 1u) << file;
@@ -105,8 +105,8 @@ protected:
     size_t CachedFileCount(uint32_t processId) const {
         size_t count = 0;
         std::error_code ignored;
-        // The cached icons only: the folder also holds the lock file of its owner.
-        for (const auto& entry : fs::directory_iterator(CacheFolder(processId), ignored))
+        // The cached icons only, in their subfolders: the folder also holds the lock file of its owner.
+        for (const auto& entry : fs::recursive_directory_iterator(CacheFolder(processId), ignored))
             count += entry.path().extension() == ".ico" ? 1 : 0;
         return count;
     }
@@ -361,7 +361,8 @@ TEST_F(IconLoaderTest, ClearRestartsNumberingAndReplacesOldFiles) {
     // A stale file left by an earlier run is overwritten, not kept.
     sink_.items.clear();
     loader.ClearCache(false);
-    ASSERT_TRUE(fixture::WriteFileBytes((CacheFolder(pid) / "0.ico").string(), std::vector<uint8_t>(5000, 0xAB)));
+    fs::create_directories(CachedFile(pid, 0).parent_path());
+    ASSERT_TRUE(fixture::WriteFileBytes(CachedFile(pid, 0).string(), std::vector<uint8_t>(5000, 0xAB)));
     ASSERT_TRUE(loader.LoadIcoFile(other.c_str()));
     ExpectCached(pid, 0, *loader.IcoSet(), 0);
 

@@ -29,9 +29,12 @@ TEST_F(TempCacheTest, FolderIsOwnProcessFolderUnderSharedParent) {
     const std::string expected = root_.string() + "/KestrinTemp/" + own + "/";
     EXPECT_EQ(GetTempIconFolder(), expected);
     EXPECT_TRUE(fs::is_directory(CacheFolder(CurrentProcessId())));
-    EXPECT_EQ(GetTempIconPath(0), expected + "0.ico");
-    EXPECT_EQ(GetTempIconPath(1234), expected + "1234.ico");
-    EXPECT_EQ(GetTempIconPath(77, 5), root_.string() + "/KestrinTemp/77/5.ico");
+    EXPECT_EQ(GetTempIconPath(0), expected + "0/0.ico");
+    EXPECT_EQ(GetTempIconPath(255), expected + "0/255.ico");
+    EXPECT_EQ(GetTempIconPath(256), expected + "1/256.ico");
+    EXPECT_EQ(GetTempIconPath(1234), expected + "4/1234.ico");
+    EXPECT_TRUE(fs::is_directory(CacheFolder(CurrentProcessId()) / "4"));
+    EXPECT_EQ(GetTempIconPath(77, 5), root_.string() + "/KestrinTemp/77/0/5.ico");
     EXPECT_TRUE(fs::is_directory(CacheFolder(77)));
 
     // A temporary folder given with its separator gets no second one.
@@ -43,7 +46,7 @@ TEST_F(TempCacheTest, FoldersAreCreatedAgainWhenAsked) {
     GetTempIconFolder(5);
     fs::remove_all(CacheParent());
     EXPECT_TRUE(fixture::WriteFileBytes(GetTempIconPath(5, 0), {1}));
-    EXPECT_TRUE(fs::exists(CacheFolder(5) / "0.ico"));
+    EXPECT_TRUE(fs::exists(CachedFile(5, 0)));
 }
 
 TEST_F(TempCacheTest, WritesEachImageAsOneImageIconFile) {
@@ -92,13 +95,33 @@ TEST_F(TempCacheTest, ClearDeletesTheNumberedFilesOnly) {
         Touch(GetTempIconPath(n));
     Touch(CacheFolder(pid) / "keep.txt");
     ClearCache(3, false);
-    EXPECT_FALSE(fs::exists(CacheFolder(pid) / "0.ico"));
-    EXPECT_FALSE(fs::exists(CacheFolder(pid) / "2.ico"));
-    EXPECT_TRUE(fs::exists(CacheFolder(pid) / "3.ico"));
+    EXPECT_FALSE(fs::exists(CachedFile(pid, 0)));
+    EXPECT_FALSE(fs::exists(CachedFile(pid, 2)));
+    EXPECT_TRUE(fs::exists(CachedFile(pid, 3)));
     EXPECT_TRUE(fs::exists(CacheFolder(pid) / "keep.txt"));
     // Deleting files that are gone is harmless.
     ClearCache(3, false);
     EXPECT_TRUE(fs::is_directory(CacheFolder(pid)));
+}
+
+TEST_F(TempCacheTest, FilesAreSpreadOverSubfoldersThatClearingRemoves) {
+    const uint32_t pid = CurrentProcessId();
+    for (uint32_t n = 0; n < 600; ++n)
+        Touch(GetTempIconPath(n));
+    for (const char* sub : {"0", "1", "2"})
+        EXPECT_EQ(std::distance(fs::directory_iterator(CacheFolder(pid) / sub), fs::directory_iterator()),
+                  std::string(sub) == "2" ? 88 : 256)
+            << sub;
+    ClearCache(600, false);
+    for (const char* sub : {"0", "1", "2"})
+        EXPECT_FALSE(fs::exists(CacheFolder(pid) / sub)) << sub;
+    EXPECT_TRUE(fs::is_directory(CacheFolder(pid)));
+    // A new run's files get their subfolders again.
+    Touch(GetTempIconPath(300));
+    EXPECT_TRUE(fs::exists(CachedFile(pid, 300)));
+    // Full subfolders went aside for a background deletion; removing the folder waits for it.
+    ClearCache(301, true);
+    EXPECT_FALSE(fs::exists(CacheFolder(pid)));
 }
 
 TEST_F(TempCacheTest, FolderRemovalLeavesAnotherProcessAlone) {
@@ -110,7 +133,7 @@ TEST_F(TempCacheTest, FolderRemovalLeavesAnotherProcessAlone) {
 
     ClearCache(2, true);
     EXPECT_FALSE(fs::exists(CacheFolder(pid)));
-    EXPECT_TRUE(fs::exists(CacheFolder(sibling) / "0.ico"));
+    EXPECT_TRUE(fs::exists(CachedFile(sibling, 0)));
     EXPECT_TRUE(fs::is_directory(CacheParent()));
 
     // The last process to leave removes the shared parent.
@@ -147,8 +170,8 @@ TEST_F(TempCacheTest, AbandonedFoldersAreRemovedAndFoldersInUseKept) {
 
     EXPECT_EQ(RemoveAbandonedTempFolders(), 1u);
     EXPECT_FALSE(fs::exists(CacheFolder(11)));
-    EXPECT_TRUE(fs::exists(CacheFolder(12) / "0.ico"));
-    EXPECT_TRUE(fs::exists(CacheFolder(13) / "0.ico"));
+    EXPECT_TRUE(fs::exists(CachedFile(12, 0)));
+    EXPECT_TRUE(fs::exists(CachedFile(13, 0)));
     EXPECT_TRUE(fs::exists(GetTempIconPath(0)));
 
     // Once its owner has let go, the folder is abandoned too.
@@ -164,7 +187,7 @@ TEST_F(TempCacheTest, FolderRemovalKeepsAFolderWithFilesLeft) {
     for (uint32_t n = 0; n < 3; ++n)
         Touch(GetTempIconPath(n));
     ClearCache(2, true);
-    EXPECT_TRUE(fs::exists(CacheFolder(pid) / "2.ico"));
+    EXPECT_TRUE(fs::exists(CachedFile(pid, 2)));
 }
 
 } // namespace

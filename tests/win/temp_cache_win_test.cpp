@@ -100,15 +100,15 @@ TEST_F(TempCacheWinTest, AbandonedFolderOfAKilledProcessIsRemoved) {
     ASSERT_TRUE(started);
     CloseHandle(child.hThread);
     const std::string childFolder = Own(child.dwProcessId);
-    for (int i = 0; i < 3000 && !FileExists(childFolder + "0.ico"); ++i)
+    for (int i = 0; i < 3000 && !FileExists(childFolder + "0\\0.ico"); ++i)
         Sleep(10);
-    ASSERT_TRUE(FileExists(childFolder + "0.ico"));
+    ASSERT_TRUE(FileExists(childFolder + "0\\0.ico"));
     Sleep(100); // the file is complete
 
     // While the child runs its folder is in use; this process's own folder is never touched.
     ASSERT_TRUE(fixture::WriteFileBytes(GetTempIconPath(0), {1}));
     EXPECT_EQ(0u, RemoveAbandonedTempFolders());
-    EXPECT_TRUE(FileExists(childFolder + "0.ico"));
+    EXPECT_TRUE(FileExists(childFolder + "0\\0.ico"));
 
     TerminateProcess(child.hProcess, 1);
     WaitForSingleObject(child.hProcess, 10000);
@@ -124,8 +124,8 @@ TEST_F(TempCacheWinTest, FolderIsUnderTheTempPathPerProcess) {
     const std::string expected = temp + "KestrinTemp\\" + Pid(GetCurrentProcessId()) + "\\";
     EXPECT_EQ(GetTempIconFolder(), expected);
     EXPECT_TRUE(FolderExists(expected));
-    EXPECT_EQ(GetTempIconPath(12), expected + "12.ico");
-    EXPECT_EQ(GetTempIconPath(4321, 0), temp + "KestrinTemp\\4321\\0.ico");
+    EXPECT_EQ(GetTempIconPath(12), expected + "0\\12.ico");
+    EXPECT_EQ(GetTempIconPath(4321, 0), temp + "KestrinTemp\\4321\\0\\0.ico");
     EXPECT_TRUE(FolderExists(Own(4321)));
 }
 
@@ -158,15 +158,15 @@ TEST_F(TempCacheWinTest, ClearingLeavesOtherProcessesAndOpenFiles) {
     HANDLE held = CreateFileA(GetTempIconPath(1).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     ClearCache(3, true);
-    EXPECT_FALSE(FileExists(Own(pid) + "0.ico"));
-    EXPECT_TRUE(FileExists(Own(pid) + "1.ico"));
-    EXPECT_FALSE(FileExists(Own(pid) + "2.ico"));
+    EXPECT_FALSE(FileExists(Own(pid) + "0\\0.ico"));
+    EXPECT_TRUE(FileExists(Own(pid) + "0\\1.ico"));
+    EXPECT_FALSE(FileExists(Own(pid) + "0\\2.ico"));
     EXPECT_TRUE(FolderExists(Own(pid)));
     CloseHandle(held);
 
     ClearCache(3, true);
     EXPECT_FALSE(FolderExists(Own(pid)));
-    EXPECT_TRUE(FileExists(Own(sibling) + "0.ico"));
+    EXPECT_TRUE(FileExists(Own(sibling) + "0\\0.ico"));
     EXPECT_TRUE(FolderExists(Parent()));
 
     ClearCache(sibling, 1, true);
