@@ -68,8 +68,18 @@ uint32_t CIconListWnd::AddIcon(const IconItem& item) {
     if (GetFileAttributesExA(GetTempIconPath(position).c_str(), GetFileExInfoStandard, &status))
         size = (static_cast<uint64_t>(status.nFileSizeHigh) << 32) | status.nFileSizeLow;
     fileSizes_.push_back(size);
-    if (hwnd())
-        InvalidateRect(hwnd(), nullptr, TRUE);
+    if (hwnd()) {
+        // Only the new cell is drawn, and only when it is in view (its painting also extends the scroll range);
+        // the host repaints the whole grid when it wants the range of cells out of view.
+        RECT client{};
+        GetClientRect(hwnd(), &client);
+        RECT cell = GetItemRect(position);
+        const POINT scroll = GetScrollPosition();
+        OffsetRect(&cell, -scroll.x, -scroll.y);
+        RECT visible{};
+        if (IntersectRect(&visible, &cell, &client))
+            InvalidateRect(hwnd(), &cell, TRUE);
+    }
     return position;
 }
 
