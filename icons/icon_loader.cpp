@@ -80,6 +80,11 @@ bool IconLoader::LoadIconGroup(const ResourceName& name) {
     return LoadGroup(nullptr, name);
 }
 
+bool IconLoader::LoadIconGroup(const char* modulePath, const ResourceName& name) {
+    modulePath_ = modulePath != nullptr ? modulePath : "";
+    return LoadGroup(nullptr, name);
+}
+
 bool IconLoader::CollectGroupNames(ModuleResources& module) {
     FreeGroupNames();
     if (!module.EnumGroupIconNames(groupNames_))

@@ -51,6 +51,8 @@ public:
 
     // Loads one group icon of the current module, replacing the previous group set. False when it cannot be read.
     bool LoadIconGroup(const ResourceName& name);
+    // The same from the module at modulePath, which becomes the current module (no extension check).
+    bool LoadIconGroup(const char* modulePath, const ResourceName& name);
 
     // Fills the group names (and, when kept, their labels) from an open module. False when enumeration fails.
     bool CollectGroupNames(ModuleResources& module);

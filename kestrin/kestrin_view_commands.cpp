@@ -6,6 +6,7 @@
 #include "icons/ico_file.h"
 #include "icons/icon_identity.h"
 #include "icons/temp_cache.h"
+#include "iconview/icon_file_save.h"
 #include "iconview/icon_property_dlg.h"
 #include "kestrin/filter_dlg.h"
 #include "kestrin/kestrin_view_ids.h"
@@ -14,7 +15,6 @@
 #include "kestrin/search_library.h"
 #include "kestrin/search_state.h"
 
-#include <cstring>
 
 namespace {
 
@@ -207,8 +207,7 @@ std::optional<std::string> CKestrinView::GetSavePath() {
 }
 
 void CKestrinView::OnSaveAs() {
-    const auto count = static_cast<uint32_t>(m_arrSelection.size());
-    if (count == 0)
+    if (m_arrSelection.empty())
         return;
     std::optional<std::string> chosen = GetSavePath();
     if (!chosen)
@@ -216,23 +215,13 @@ void CKestrinView::OnSaveAs() {
     std::string path = *chosen;
     if (!HasFileExtension(path))
         path += ".ico";
-    IconSetPtr set = AllocIconSet(count);
-    if (!set || set->images.size() < count)
-        return;
-    for (uint32_t j = 0; j < count; ++j) {
-        const std::string tempPath = GetTempIconPath(m_pGrid->GetTempNumber(m_arrSelection[j]));
-        IconImagePtr image = ReadIconFileImage(tempPath.c_str(), 0);
-        if (!image || !image->bits)
-            return;
-        IconImageInfo& slot = set->images[j];
-        slot.bits = AllocImageBits(image->byteCount);
-        if (!slot.bits)
-            return;
-        std::memcpy(slot.bits, image->bits, image->byteCount);
-        slot.byteCount = image->byteCount;
-        FixImagePointers(&slot);
-    }
-    WriteIconFile(set.get(), path.c_str());
+    std::vector<uint32_t> numbers;
+    numbers.reserve(m_arrSelection.size());
+    for (uint32_t index : m_arrSelection)
+        numbers.push_back(m_pGrid->GetTempNumber(index));
+    const IconSetPtr set = ReadTempIconImages(numbers);
+    if (!set || !WriteIconFileSafely(set.get(), path.c_str()))
+        AppMessageBox(kIconFileWriteFailedText, MB_OK | MB_ICONEXCLAMATION, OwnerWindow());
 }
 
 void CKestrinView::ShowIconProperties(HICON icon, uint32_t width, uint32_t height, uint32_t bitDepth, uint64_t byteSize,

@@ -1,9 +1,12 @@
 // Kestrin's view commands under Wine: the selection mirror and the enabling that depends on it, the grid's presses
 // and status report, Save As through a path hook, Properties through a dialog hook, the filter dialog, and closing
 // while busy and while idle.
+#include "framework/handles.h"
+#include "iconview/icon_file_save.h"
 #include "icons/icon_identity.h"
 #include "kestrin/search_engine.h"
 #include "tests/win/kestrin_view_fixture.h"
+#include "tests/win/support/box_answerer.h"
 
 #include <cstring>
 #include <optional>
@@ -183,13 +186,25 @@ TEST_F(KestrinViewCommandTest, SaveAsWritesTheSelectedIconsInSelectionOrder) {
         }
     }
 
-    // A cancelled dialog writes nothing; an unreadable temporary file writes nothing either.
+    // A cancelled dialog writes nothing.
     hooked()->savePath.reset();
     host_->Command(ID_SAVE_AS_ICON);
-    hooked()->savePath = root_ + "missing.ico";
-    DeleteFileA(GetTempIconPath(grid()->GetTempNumber(cells[2])).c_str());
-    host_->Command(ID_SAVE_AS_ICON);
-    EXPECT_FALSE(FileExists(root_ + "missing.ico"));
+    // A target that cannot be replaced (a folder), or an unreadable temporary file, writes nothing, leaves no
+    // temporary file beside the target and says so in one message box.
+    ASSERT_TRUE(CreateDirectoryA((root_ + "folder.ico").c_str(), nullptr));
+    for (const char* target : {"folder.ico", "missing.ico"}) {
+        SCOPED_TRACE(target);
+        if (std::strcmp(target, "missing.ico") == 0)
+            DeleteFileA(GetTempIconPath(grid()->GetTempNumber(cells[2])).c_str());
+        wintest::BoxAnswerer boxes;
+        hooked()->savePath = root_ + target;
+        host_->Command(ID_SAVE_AS_ICON);
+        EXPECT_EQ(std::vector<std::string>{kIconFileWriteFailedText}, boxes.texts());
+        EXPECT_FALSE(FileExists(root_ + target));
+        WIN32_FIND_DATAA found{};
+        FindHandle temporary(FindFirstFileA((root_ + "*.tmp").c_str(), &found));
+        EXPECT_FALSE(temporary.valid()) << found.cFileName;
+    }
 }
 
 TEST_F(KestrinViewCommandTest, PropertiesShowTheSelectedCell) {
