@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-
 // The grid as Brontel hosts it: every press handled, a right press leaves the selection alone and is forwarded to
 // the icon view, nothing reported.
 IconListOptions BrontelGridOptions();

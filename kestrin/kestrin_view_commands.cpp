@@ -15,7 +15,6 @@
 #include "kestrin/search_library.h"
 #include "kestrin/search_state.h"
 
-
 namespace {
 
 constexpr const char* kSaveAsFilter = "Icon Files(*.ico)|*.ico|All Files (*.*)|*.*||";
