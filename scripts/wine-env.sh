@@ -11,7 +11,7 @@ export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree,mshtml="
 # wineboot links the prefix's Desktop and Documents into $HOME, and the shell's recycle bin is the XDG trash.
 export HOME="$_we_build/winehome"
 export XDG_DATA_HOME="$HOME/.local/share"
-export XDG_RUNTIME_DIR="$_we_build/winehome/run"
+export XDG_RUNTIME_DIR="$_we_build/wineruntime"
 mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 _we_xvfb_pid=
