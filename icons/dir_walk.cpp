@@ -52,6 +52,8 @@ void DirWalk::WalkFolder(const std::string& folder) {
     bool guarded = false;
     if (options_.loopGuard != LoopGuard::None) {
         if (GetDirectoryId(IdentityPath(folder, prefix), id)) {
+            if (options_.skipIdentity && options_.skipIdentity(id))
+                return;
             // Already open on the current path: a link cycle (symlink, junction, /proc/self/root under Wine).
             if (std::find(openFolders_.begin(), openFolders_.end(), id) != openFolders_.end())
                 return;

@@ -49,6 +49,9 @@ struct DirWalkOptions {
     size_t maxDepth = 256;
     // Asked for every folder, start folders included; true -> the folder is silently not entered.
     std::function<bool(const std::string& folder)> skipFolder;
+    // With a loop guard, asked with the identity of every folder whose identity is read (after skipFolder); true ->
+    // the folder is silently not entered.
+    std::function<bool(const DirectoryId& id)> skipIdentity;
     // Asked before every entry, "." and ".." included; true ends the whole walk at once.
     std::function<bool()> stopRequested;
     // Every entry that is not a folder: its path and the entry (its kind follows links; Missing for a broken one).

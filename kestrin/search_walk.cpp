@@ -64,6 +64,9 @@ SearchWalk::SearchWalk(const std::vector<std::string>& skippedFolders, StopTest 
           options.walkUnidentified = true;
           options.maxDepth = kMaxFolderDepth;
           options.skipFolder = [this](const std::string& folder) { return IsSkipped(folder); };
+          options.skipIdentity = [this](const DirectoryId& id) {
+              return std::find(skippedIds_.begin(), skippedIds_.end(), id) != skippedIds_.end();
+          };
           options.stopRequested = std::move(stopRequested);
           options.onProblem = style.onProblem;
           options.onFile = [&filters, extra = style.extraExtension, onFile = std::move(onFile)](const std::string& path,
@@ -77,6 +80,13 @@ SearchWalk::SearchWalk(const std::vector<std::string>& skippedFolders, StopTest 
           return options;
       }()) {
     for (const std::string& folder : skippedFolders) {
+        // The walk reads every folder's identity anyway: comparing it costs nothing, where the short path form reads
+        // every folder of the path under Wine. The path test stays for a folder whose identity cannot be read.
+        DirectoryId id;
+        if (GetDirectoryId(DropTrailingSeparator(folder), id)) {
+            skippedIds_.push_back(id);
+            continue;
+        }
         // A folder that does not exist cannot be met; its empty form would match every path that fails to convert.
         std::string form = FolderForm(folder);
         if (!form.empty())

@@ -70,8 +70,11 @@ public:
     bool Stopped() const { return walk_.Stopped(); }
 
 private:
+    // The path test, for the skipped folders whose identity could not be read.
     bool IsSkipped(const std::string& path) const;
 
     std::vector<std::string> skippedForms_;
+    // The identities of the skipped folders, read once when the walk is made.
+    std::vector<DirectoryId> skippedIds_;
     DirWalk walk_;
 };
