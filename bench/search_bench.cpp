@@ -7,6 +7,7 @@
 #include "icons/icon_loader.h"
 #include "icons/temp_cache.h"
 #include "kestrin/filter_settings.h"
+#include "kestrin/fs_redirection.h"
 #include "kestrin/search_walk.h"
 
 #include <windows.h>
@@ -141,6 +142,12 @@ public:
     uint64_t HandledFiles() const { return handled_; }
     uint32_t GridCount() const { return grid_->GetCount(); }
 
+    // What a new search does: empties the grid and clears the cache, keeping the folder.
+    void ClearForNewRun() {
+        grid_->RemoveAll();
+        loader_->ClearCache(false);
+    }
+
     // Empties the grid, then deletes the cached files and the process's cache folder.
     void ClearAll() {
         grid_->RemoveAll();
@@ -153,6 +160,7 @@ protected:
             return Window::WindowProc(message, wParam, lParam);
         const int64_t start = Now();
         const char* path = reinterpret_cast<const char*>(lParam);
+        FsRedirectionOff native; // as Kestrin's view reads what its worker found
         if (wParam != 0)
             loader_->LoadModuleIcons(path);
         else
@@ -227,7 +235,10 @@ int main(int argc, char** argv) {
 
     TreeCount tree;
     const int64_t countStart = Now();
-    CountTree(folder, 0, tree);
+    {
+        FsRedirectionOff native;
+        CountTree(folder, 0, tree);
+    }
     const int64_t counting = Now() - countStart;
 
     g_filterSettings.Reset(); // every candidate type, every image
@@ -264,6 +275,7 @@ int main(int argc, char** argv) {
             result.sending += Now() - sendStart;
         };
         SearchWalk walk(SearchSkippedFolders(), stopTest, onFile);
+        FsRedirectionOff native;
         walk.Run(ExpandStartFolder(folder, "", ""));
         result.total = Now() - start;
     });
@@ -284,6 +296,8 @@ int main(int argc, char** argv) {
     const double pathMicroseconds = Seconds(Now() - pathStart) * 1e6 / kPathCalls;
 
     const int64_t clearStart = Now();
+    window.ClearForNewRun();
+    const int64_t newRunClearing = Now() - clearStart;
     window.ClearAll();
     const int64_t clearing = Now() - clearStart;
 
@@ -320,9 +334,9 @@ int main(int argc, char** argv) {
     std::printf("  (other: sends and thread switches %.3f s, rest of the handler %.3f s: module release, "
                 "bookkeeping)\n",
                 Seconds(result.sending - ui.handler), Seconds(handlerOther));
-    std::printf("cache path           %.0f us a call (GetTempIconPath, creating the cache folders each time)\n",
-                pathMicroseconds);
+    std::printf("cache path           %.0f us a call (GetTempIconPath)\n", pathMicroseconds);
     std::printf("cache clear          %.3f s (files and folder removed)\n", Seconds(clearing));
+    std::printf("new-search clear     %.3f s (what a new search waits for before its walk)\n", Seconds(newRunClearing));
     std::printf("memory before run    working set %.1f MiB, pagefile %.1f MiB\n", MiB(before.WorkingSetSize),
                 MiB(before.PagefileUsage));
     std::printf("peak memory          working set %.1f MiB, pagefile %.1f MiB\n", MiB(after.PeakWorkingSetSize),
