@@ -12,7 +12,10 @@
 #include "iconview/icon_list_wnd.h"
 #include "shell/file_list_view.h"
 #include "shell/left_view.h"
+#include "shell/shell_list.h"
+#include "shell/shell_tree.h"
 #include "tests/win/support/dialog_driver.h"
+#include "tests/win/support/message_pump.h"
 #include "tests/win/support/test_files.h"
 
 #include <gtest/gtest.h>
@@ -371,7 +374,7 @@ TEST_F(BrontelFrameTest, PropertiesAndExportsAreDisabledAtStart) {
     EXPECT_EQ(nullptr, wintest::FindThreadWindow(GetCurrentThreadId()));
 }
 
-TEST_F(BrontelFrameTest, ChoosingAFilterEndsWithAnEmptyGrid) {
+TEST_F(BrontelFrameTest, EachFilterEntryHandsItsPatternToTheFileList) {
     wintest::ScratchFolder folder("brontel_frame");
     ASSERT_TRUE(wintest::CopyFixture("icons32.dll", folder.PathOf("mod.dll")));
     CIconView* icons = GetViewOfClass<CIconView>();
@@ -395,6 +398,48 @@ TEST_F(BrontelFrameTest, ChoosingAFilterEndsWithAnEmptyGrid) {
     EXPECT_STREQ("", FilterPattern(6));
     EXPECT_STREQ("", FilterPattern(-1));
     icons->ClearIcons();
+}
+
+TEST_F(BrontelFrameTest, AFilterChoiceWithAFileSelectedEndsWithAnEmptyGridAndNoSelection) {
+    wintest::ScratchFolder folder("brontel_filter");
+    ASSERT_TRUE(wintest::CopyFixture("icons32.dll", folder.PathOf("mod.dll")));
+    ASSERT_TRUE(wintest::CopyFixture("main.ico", folder.PathOf("main.ico")));
+    CLeftView* tree = GetViewOfClass<CLeftView>();
+    CVedOvizeView* files = GetViewOfClass<CVedOvizeView>();
+    CListView* groups = GetViewOfClass<CListView>();
+    CIconView* icons = GetViewOfClass<CIconView>();
+    ASSERT_TRUE(tree && files && groups && icons);
+    ASSERT_TRUE(tree->GetShellTree()->SelectPath(folder.path().c_str()));
+    CNoxShellListCtrl* list = files->GetShellList();
+    HWND listWindow = list->hwnd();
+    const auto rowOf = [&](const std::string& name) {
+        for (int row = 0; row < ListView_GetItemCount(listWindow); ++row) {
+            const ShellListItem* item = list->ItemOfRow(row);
+            if (item && CNoxShellListCtrl::PathOfItem(*item) == folder.PathOf(name))
+                return row;
+        }
+        return -1;
+    };
+    ASSERT_TRUE(wintest::PumpUntil([&] { return rowOf("mod.dll") >= 0; }));
+
+    // The module chosen in the list: its groups and icons come up.
+    ListView_SetItemState(listWindow, rowOf("mod.dll"), LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    ASSERT_TRUE(wintest::PumpUntil([&] { return icons->GetGrid()->GetCount() > 0; }));
+    const int groupCount = groups->GetListBox().list().GetCount();
+    ASSERT_GT(groupCount, 1);
+
+    // Icon files only: the module is filtered out; then everything again, where the refresh may report it anew.
+    HWND combo = frame_->GetFilterCombo();
+    for (int index : {3, 0}) {
+        SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+        SendMessageA(GetParent(combo), WM_COMMAND, MAKEWPARAM(ID_FILTER_COMBO, CBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(combo));
+        wintest::PumpPending();
+        EXPECT_EQ(0u, icons->GetGrid()->GetCount()) << index;
+        EXPECT_EQ(-1, ListView_GetNextItem(listWindow, -1, LVNI_SELECTED)) << index;
+        EXPECT_GE(rowOf("main.ico"), 0) << index;
+        EXPECT_EQ(index == 0, rowOf("mod.dll") >= 0) << index;
+    }
 }
 
 TEST_F(BrontelFrameTest, AboutBoxOpensAndCloses) {
