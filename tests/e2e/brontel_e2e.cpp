@@ -25,6 +25,8 @@ constexpr int kToolBarId = 0xE800;
 constexpr int kGroupList = 101;
 // The images of the fixture module, over all its groups.
 constexpr size_t kModuleImages = 14;
+// The images of its group APPICON.
+constexpr size_t kAppIconImages = 2;
 
 FILE* g_log = nullptr;
 int g_failures = 0;
@@ -281,6 +283,8 @@ void Run(const std::string& exe, const std::string& folderName) {
         SendMessageA(groupsView, WM_COMMAND, MAKEWPARAM(kGroupList, LBN_SELCHANGE), reinterpret_cast<LPARAM>(groups));
         WaitFor([] { return false; }, 1000);
         Check(SendMessageA(groups, LB_GETCURSEL, 0, 0) == 1, "a group is picked", labels[1]);
+        WaitFor([&] { return (cached = CountCachedIcons(cache)) == kAppIconImages; }, 10000);
+        Check(cached == kAppIconImages, "the cache holds only the picked group's images", std::to_string(cached));
         Screenshot("brontel_group");
     }
 
