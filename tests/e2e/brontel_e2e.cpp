@@ -1,6 +1,7 @@
 // Drives the real Brontel.exe from another process inside the same Wine desktop: start-up (caption, filter entry 0,
 // the four panes), a fixture folder opened from the file list, a module chosen there (its groups and one cached file
-// per image), a group picked, and closing (the process's cache folder goes). Writes a log and screenshots.
+// per image), a group picked, a new document, each filter entry's rows, and closing (the process's cache folder
+// goes). Writes a log and screenshots.
 //   brontel_e2e.exe BRONTEL_EXE FOLDER_NAME OUTPUT_FOLDER
 #include "tests/win/support/message_pump.h"
 #include "tests/win/support/picture.h"
@@ -10,6 +11,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <functional>
@@ -287,6 +289,47 @@ void Run(const std::string& exe, const std::string& folderName) {
         Check(cached == kAppIconImages, "the cache holds only the picked group's images", std::to_string(cached));
         Screenshot("brontel_group");
     }
+
+    // A new document (Ctrl+N's command) keeps the caption and makes no second set of cached files.
+    PostMessageA(frame, WM_COMMAND, 0xE100, 0);
+    WaitFor([] { return false; }, 1000);
+    Check(wintest::WindowText(frame) == "Brontel", "a new document keeps the caption", wintest::WindowText(frame));
+    Check(CountCachedIcons(cache) == cached, "a new document adds no cached files",
+          std::to_string(CountCachedIcons(cache)));
+
+    // Each filter entry lists what it should (rows sorted by name).
+    struct FilterCase {
+        int index;
+        std::vector<std::string> rows; // sorted
+    };
+    const FilterCase filters[] = {{1, {"main.ico", "mod.dll", "modcopy", "notes.txt"}},
+                                  {2, {"main.ico", "mod.dll"}},
+                                  {3, {"main.ico"}},
+                                  {4, {}},
+                                  {5, {"mod.dll"}},
+                                  {0, {"main.ico", "mod.dll", "modcopy", "notes.txt", "sub"}}};
+    for (const FilterCase& filter : filters) {
+        SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(filter.index), 0);
+        SendMessageA(GetParent(combo), WM_COMMAND, MAKEWPARAM(kFilterCombo, CBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(combo));
+        std::vector<std::string> rows;
+        WaitFor(
+            [&] {
+                rows.clear();
+                const auto count = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+                for (int i = 0; i < count; ++i)
+                    rows.push_back(ListRowText(list, i));
+                std::sort(rows.begin(), rows.end());
+                return rows == filter.rows;
+            },
+            5000);
+        std::string shownRows;
+        for (const std::string& text : rows)
+            shownRows += "[" + text + "]";
+        Check(rows == filter.rows, ("filter entry " + std::to_string(filter.index) + " lists its files").c_str(),
+              shownRows);
+    }
+    Screenshot("brontel_filter");
 
     PostMessageA(frame, WM_CLOSE, 0, 0);
     Check(WaitForSingleObject(g_process.hProcess, 60000) == WAIT_OBJECT_0, "closing ends the program");

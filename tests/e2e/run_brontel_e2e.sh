@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the Brontel end-to-end driver in Wine's virtual desktop against a private copy of Brontel.exe and a fixture
-# folder on the user's desktop (a module, an icon file, the module without extension, a text file); prints the
-# driver's log and leaves PNG screenshots in screenshots/ beside BUILD_DIR.
+# folder on the user's desktop (a module, an icon file, the module without extension, a text file, a folder);
+# prints the driver's log and leaves PNG screenshots in screenshots/ beside BUILD_DIR.
 #   run_brontel_e2e.sh BUILD_DIR BRONTEL_EXE DRIVER_EXE
 set -uo pipefail
 build=$(cd "${1:?usage: run_brontel_e2e.sh BUILD_DIR BRONTEL_EXE DRIVER_EXE}" && pwd)
@@ -27,6 +27,7 @@ cp "$build/fixtures/icons32.dll" "$fixture/mod.dll"
 cp "$build/fixtures/icons32.dll" "$fixture/modcopy"
 cp "$build/fixtures/main.ico" "$fixture/main.ico"
 echo "not an icon" >"$fixture/notes.txt"
+mkdir -p "$fixture/sub"
 rm -f "$shots"/brontel_*.bmp "$shots"/brontel_*.png "$shots"/brontel_e2e.log
 
 wine explorer /desktop=BrontelE2E,1280x1024 "$driver" "$(winepath -w "$work/Brontel.exe")" "$name" \
