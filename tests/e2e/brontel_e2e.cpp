@@ -211,6 +211,22 @@ void Run(const std::string& exe, const std::string& folderName) {
     Check(selected == 0 && shown == "Show All (Files and Folders)", "the filter selector shows entry 0",
           std::to_string(selected) + " " + shown);
 
+    // Properties and the three exports are disabled while no icon is shown.
+    HWND toolBar = GetDlgItem(frame, kToolBarId);
+    std::string enabled;
+    const auto readEnabled = [&] {
+        enabled.clear();
+        for (UINT command : {32772u, 32773u, 32775u, 32776u}) {
+            if (SendMessageA(toolBar, TB_ISBUTTONENABLED, command, 0))
+                enabled += std::to_string(command) + " ";
+        }
+        return enabled.empty();
+    };
+    // The buttons follow the commands' state at idle time, after the next message.
+    PostMessageA(frame, WM_NULL, 0, 0);
+    WaitFor(readEnabled, 5000);
+    Check(enabled.empty(), "properties and the exports are disabled at start", enabled);
+
     // The panes: tree | (file list / (group list | icon grid)).
     HWND mainSplit = GetDlgItem(frame, kPaneFirst);
     HWND tree = GetDlgItem(mainSplit, kPaneFirst);
