@@ -19,7 +19,14 @@ _we_xvfb_pid=
 _we_display_ok() { [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; }
 
 if ! _we_display_ok; then
-  for _we_n in $(seq 91 140); do
+  for _we_n in $(seq 91 190); do
+    # A lock left by a display server that no longer runs (killed) frees its number.
+    if [ -e "/tmp/.X${_we_n}-lock" ]; then
+      _we_owner=$(tr -dc '0-9' <"/tmp/.X${_we_n}-lock" 2>/dev/null || true)
+      if [ -n "$_we_owner" ] && ! kill -0 "$_we_owner" 2>/dev/null; then
+        rm -f "/tmp/.X${_we_n}-lock" "/tmp/.X11-unix/X${_we_n}"
+      fi
+    fi
     if [ -e "/tmp/.X${_we_n}-lock" ] || [ -e "/tmp/.X11-unix/X${_we_n}" ]; then continue; fi
     Xvfb ":$_we_n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
     _we_xvfb_pid=$!
