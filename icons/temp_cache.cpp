@@ -127,6 +127,22 @@ namespace {
 
 void RemoveContents(const std::string& folder, const std::string& keep = {});
 
+// Removes the subfolders that are empty of a folder given with its trailing separator; the others stay as they are.
+void RemoveEmptySubfolders(const std::string& folder) {
+    std::vector<std::string> subfolders;
+    std::string error;
+    EnumerateDirectory(
+        folder,
+        [&subfolders](const DirEntry& entry) {
+            if (entry.kind == PathKind::Directory && !entry.isLink && entry.name != "." && entry.name != "..")
+                subfolders.push_back(entry.name);
+            return true;
+        },
+        error);
+    for (const std::string& name : subfolders)
+        (void)RemoveEmptyFolder(folder + name);
+}
+
 // Renames the whole subfolders of the files 0 .. count-1 aside at once, for a background thread to delete; the
 // number of the first file left to delete in place.
 uint32_t ClearAside(const std::string& folder, uint32_t count) {
@@ -201,6 +217,8 @@ void ClearCache(uint32_t processId, uint32_t count, bool removeFolder) {
             own.path.clear();
         }
     }
+    // Subfolders left empty by an earlier clear of a smaller count go too; files beyond the count stay.
+    RemoveEmptySubfolders(folder);
     (void)RemoveEmptyFolder(folder);
     // Fails while another process's folder is still inside: that process removes the parent when it leaves.
     (void)RemoveEmptyFolder(GetTempIconParentFolder());

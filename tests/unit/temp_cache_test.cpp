@@ -190,4 +190,15 @@ TEST_F(TempCacheTest, FolderRemovalKeepsAFolderWithFilesLeft) {
     EXPECT_TRUE(fs::exists(CachedFile(pid, 2)));
 }
 
+TEST_F(TempCacheTest, FolderRemovalTakesEmptySubfoldersAlong) {
+    // A view that cleared its grid asked for the next file's path (which made its subfolder) and wrote nothing more:
+    // closing with a count of 0 still removes the folder.
+    const uint32_t pid = CurrentProcessId();
+    Touch(GetTempIconPath(0));
+    ClearCache(1, false);
+    (void)GetTempIconPath(300);
+    ClearCache(0, true);
+    EXPECT_FALSE(fs::exists(CacheFolder(pid)));
+}
+
 } // namespace
