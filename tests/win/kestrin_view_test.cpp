@@ -345,8 +345,16 @@ TEST_F(KestrinViewCommandTest, CloseWarnsWhileBusyAndCleansTheCacheWhenIdle) {
     ASSERT_TRUE(FileExists(GetTempIconPath(0)));
     std::string cleaningText;
     {
-        ThreadDialogDriver driver({}, [&cleaningText](HWND box) { cleaningText = DialogStaticText(box); });
+        // The box may be found the moment it shows, before its text can be read back: ask until it answers.
+        ThreadDialogDriver driver({}, [&cleaningText](HWND box) {
+            for (int i = 0; i < 200 && cleaningText.empty() && IsWindow(box); ++i) {
+                cleaningText = DialogStaticText(box);
+                if (cleaningText.empty())
+                    Sleep(5);
+            }
+        });
         SendMessageA(host_->hwnd(), WM_CLOSE, 0, 0);
+        EXPECT_TRUE(driver.ran());
     }
     EXPECT_EQ("Cleaning the searching cache, please wait a minute...", cleaningText);
     EXPECT_FALSE(IsWindow(host_->hwnd()));
