@@ -4,6 +4,7 @@
 #include "framework/handles.h"
 #include "iconview/icon_file_save.h"
 #include "icons/icon_identity.h"
+#include "kestrin/kestrin_view_ids.h"
 #include "kestrin/search_engine.h"
 #include "tests/win/kestrin_view_fixture.h"
 #include "tests/win/support/box_answerer.h"
@@ -345,10 +346,17 @@ TEST_F(KestrinViewCommandTest, CloseWarnsWhileBusyAndCleansTheCacheWhenIdle) {
     ASSERT_TRUE(FileExists(GetTempIconPath(0)));
     std::string cleaningText;
     {
-        // The box may be found the moment it shows, before its text can be read back: ask until it answers.
-        ThreadDialogDriver driver({}, [&cleaningText](HWND box) {
+        // The box has no caption, unlike the warning box that may still be going away; it may be found the moment
+        // it shows, before its text can be read back: ask until it answers.
+        const wintest::WindowQuery uncaptioned{wintest::kDialogClass, nullptr, ""};
+        // The text is read without a message to the busy user-interface thread, whose clean-up ends the box.
+        ThreadDialogDriver driver(uncaptioned, [&cleaningText](HWND box) {
             for (int i = 0; i < 200 && cleaningText.empty() && IsWindow(box); ++i) {
-                cleaningText = DialogStaticText(box);
+                if (HWND text = GetDlgItem(box, IDC_CLEAN_CACHE_TEXT)) {
+                    wchar_t buffer[128] = {};
+                    if (InternalGetWindowText(text, buffer, 128) > 0)
+                        cleaningText = wintest::Narrow(buffer);
+                }
                 if (cleaningText.empty())
                     Sleep(5);
             }
