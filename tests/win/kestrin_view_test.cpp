@@ -320,6 +320,23 @@ TEST_F(KestrinViewCommandTest, FilterDialogShowsAppliesAndKeepsSettings) {
     EXPECT_EQ(0, std::memcmp(&before, &g_filterSettings, sizeof(FilterSettings)));
 }
 
+std::string g_cleaningText;
+int g_boxesSeen = 0;
+
+// Notes the please-wait box's text when its dialog initialisation returns.
+LRESULT CALLBACK ReadInitialisedBoxText(int code, WPARAM wParam, LPARAM lParam) {
+    const auto* message = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+    if (code == HC_ACTION && message->message == WM_INITDIALOG) {
+        ++g_boxesSeen;
+        if (HWND text = GetDlgItem(message->hwnd, IDC_CLEAN_CACHE_TEXT)) {
+            char buffer[128] = {};
+            GetWindowTextA(text, buffer, sizeof buffer);
+            g_cleaningText = buffer;
+        }
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
 TEST_F(KestrinViewCommandTest, CloseWarnsWhileBusyAndCleansTheCacheWhenIdle) {
     BuildLargeTree(root_ + "big\\", 60);
     g_strStartFolder = root_ + "big\\";
@@ -344,27 +361,16 @@ TEST_F(KestrinViewCommandTest, CloseWarnsWhileBusyAndCleansTheCacheWhenIdle) {
     host_->Command(ID_STOP_SEARCH);
     const std::string ownFolder = GetTempIconFolder();
     ASSERT_TRUE(FileExists(GetTempIconPath(0)));
-    std::string cleaningText;
-    {
-        // The box has no caption, unlike the warning box that may still be going away; it may be found the moment
-        // it shows, before its text can be read back: ask until it answers.
-        const wintest::WindowQuery uncaptioned{wintest::kDialogClass, nullptr, ""};
-        // The text is read without a message to the busy user-interface thread, whose clean-up ends the box.
-        ThreadDialogDriver driver(uncaptioned, [&cleaningText](HWND box) {
-            for (int i = 0; i < 200 && cleaningText.empty() && IsWindow(box); ++i) {
-                if (HWND text = GetDlgItem(box, IDC_CLEAN_CACHE_TEXT)) {
-                    wchar_t buffer[128] = {};
-                    if (InternalGetWindowText(text, buffer, 128) > 0)
-                        cleaningText = wintest::Narrow(buffer);
-                }
-                if (cleaningText.empty())
-                    Sleep(5);
-            }
-        });
-        SendMessageA(host_->hwnd(), WM_CLOSE, 0, 0);
-        EXPECT_TRUE(driver.ran());
-    }
-    EXPECT_EQ("Cleaning the searching cache, please wait a minute...", cleaningText);
+    // The box runs on this thread and may end within milliseconds: its text is read by a hook on this thread
+    // when its dialog initialisation returns, which no other thread can race.
+    g_cleaningText.clear();
+    g_boxesSeen = 0;
+    HHOOK hook = SetWindowsHookExA(WH_CALLWNDPROCRET, ReadInitialisedBoxText, nullptr, GetCurrentThreadId());
+    ASSERT_NE(nullptr, hook);
+    SendMessageA(host_->hwnd(), WM_CLOSE, 0, 0);
+    UnhookWindowsHookEx(hook);
+    EXPECT_EQ(1, g_boxesSeen);
+    EXPECT_EQ("Cleaning the searching cache, please wait a minute...", g_cleaningText);
     EXPECT_FALSE(IsWindow(host_->hwnd()));
     EXPECT_FALSE(FolderExists(ownFolder));
     EXPECT_FALSE(view()->HasWorker());
