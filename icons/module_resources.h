@@ -1,7 +1,7 @@
 // Access to the icon resources of an executable module (.exe, .dll, .ocx, .scr).
-// Windows build: the module is loaded as a data file and read with the system's resource functions.
-// Native build: our own bounds-checked PE reader over the mapped file. Both give the same names in the
-// same order and the same bytes.
+// Both builds read the file mapped read-only with our own bounds-checked PE reader. On Windows the module can also
+// be loaded as a data file and read with the system's resource functions; both give the same names in the same
+// order and the same bytes (the Windows tests compare them), the reader in about half the time.
 #pragma once
 
 #include "icons/icon_set.h"
@@ -18,7 +18,7 @@ class ModuleResources {
 public:
     virtual ~ModuleResources() = default;
 
-    // Opens a module; none when it cannot be loaded as a data file.
+    // Opens a module; none when it cannot be read or is not a PE image.
     static std::unique_ptr<ModuleResources> Open(const char* path);
 
     // The RT_GROUP_ICON names in enumeration order (named entries first, then ids ascending). False when the
@@ -32,6 +32,12 @@ public:
     // The size of the module's file; 0 when unknown.
     virtual uint64_t SourceBytes() const { return 0; }
 };
+
+#ifdef _WIN32
+// The module loaded as a data file (LoadLibraryExA) and read with the system's resource functions; none when the
+// system refuses it.
+std::unique_ptr<ModuleResources> OpenModuleWithSystemLoader(const char* path);
+#endif
 
 // Reads one group icon of a module: every image named by the group, in group order. None when the module cannot
 // be loaded, the group is missing or malformed, an image it names is missing, or an image block is unsound.

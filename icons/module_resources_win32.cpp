@@ -1,5 +1,9 @@
-// Windows module resources: the module is loaded as a data file and read with the system's resource functions.
+// Windows module resources: the file mapped read-only and read with the portable PE reader (the fast path), and the
+// module loaded as a data file and read with the system's resource functions (the reference the reader is checked
+// against).
 #include "icons/module_resources.h"
+
+#include "icons/pe_resources.h"
 
 #include <windows.h>
 
@@ -89,9 +93,37 @@ private:
     uint64_t fileSize_;
 };
 
+// Files larger than this are not modules worth reading (and do not fit a 32-bit view).
+constexpr uint64_t kMaxModuleBytes = uint64_t{1} << 31;
+
+class MappedModule final : public ModuleResources {
+public:
+    MappedModule(const void* view, size_t size)
+        : view_(view), size_(size),
+          reader_({static_cast<const uint8_t*>(view), size}, static_cast<uint16_t>(GetUserDefaultUILanguage())) {}
+    ~MappedModule() override { UnmapViewOfFile(view_); }
+    MappedModule(const MappedModule&) = delete;
+    MappedModule& operator=(const MappedModule&) = delete;
+
+    bool isImage() const { return reader_.isImage(); }
+
+    bool EnumGroupIconNames(std::vector<ResourceName>& names) override {
+        return reader_.EnumNames(kResourceTypeGroupIcon, names);
+    }
+    bool FindResourceBytes(uint16_t type, const ResourceName& name, std::span<const uint8_t>& bytes) override {
+        return reader_.Find(type, name, bytes);
+    }
+    uint64_t SourceBytes() const override { return size_; }
+
+private:
+    const void* view_;
+    size_t size_;
+    PeResourceReader reader_;
+};
+
 } // namespace
 
-std::unique_ptr<ModuleResources> ModuleResources::Open(const char* path) {
+std::unique_ptr<ModuleResources> OpenModuleWithSystemLoader(const char* path) {
     if (path == nullptr)
         return nullptr;
     WIN32_FILE_ATTRIBUTE_DATA attributes{};
@@ -102,4 +134,32 @@ std::unique_ptr<ModuleResources> ModuleResources::Open(const char* path) {
     if (module == nullptr)
         return nullptr;
     return std::make_unique<DataFileModule>(module, fileSize);
+}
+
+std::unique_ptr<ModuleResources> ModuleResources::Open(const char* path) {
+    if (path == nullptr)
+        return nullptr;
+    // The sharing the loader uses for a data file: a file open for writing elsewhere is refused, and while the
+    // mapping lives the file cannot be truncated under the view.
+    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return nullptr;
+    LARGE_INTEGER size{};
+    HANDLE mapping = nullptr;
+    if (GetFileSizeEx(file, &size) && size.QuadPart > 0 && static_cast<uint64_t>(size.QuadPart) <= kMaxModuleBytes &&
+        static_cast<uint64_t>(size.QuadPart) <= SIZE_MAX) {
+        mapping = CreateFileMappingA(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
+    }
+    CloseHandle(file); // the mapping keeps the file open
+    if (mapping == nullptr)
+        return nullptr;
+    const void* view = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0);
+    CloseHandle(mapping); // the view keeps the mapping
+    if (view == nullptr)
+        return nullptr;
+    auto module = std::make_unique<MappedModule>(view, static_cast<size_t>(size.QuadPart));
+    if (!module->isImage())
+        return nullptr;
+    return module;
 }

@@ -1,5 +1,6 @@
-// Differential test: the Windows resource functions against the portable PE reader, on the fixture modules, on
-// damaged copies of them and on every module of the Wine prefix's Windows folder.
+// Differential test: the Windows resource functions (the module loaded as a data file) against ModuleResources::Open
+// (the file mapped and read by the portable PE reader), on the fixture modules, on damaged copies of them and on
+// every module of the Wine prefix's Windows folder.
 #include "icons/module_resources.h"
 #include "icons/pe_resources.h"
 #include "tests/fixtures/ico_builder.h"
@@ -93,10 +94,9 @@ bool SameSets(const IconSet* a, const IconSet* b) {
 }
 
 // Compares every group icon of one module; false when Windows cannot load it as a data file.
-bool CompareModule(const std::string& path, Tally& tally, const Bytes* contents = nullptr) {
-    auto win = ModuleResources::Open(path.c_str());
-    const Bytes bytes = contents != nullptr ? *contents : fixture::ReadFileBytes(path);
-    auto pe = OpenPeModuleBytes(bytes);
+bool CompareModule(const std::string& path, Tally& tally) {
+    auto win = OpenModuleWithSystemLoader(path.c_str());
+    auto pe = ModuleResources::Open(path.c_str());
     if (!win) {
         if (pe && pe->EnumGroupIconNames(*std::make_unique<std::vector<ResourceName>>())) {
             tally.Mismatch(path, "Windows cannot load a module whose group icons the reader lists");
@@ -223,16 +223,16 @@ TEST(ModuleResourcesWin, NamesAndLanguagesAreLookedUpAsWindowsDoes) {
     Tally tally;
     Bytes bytes;
     const std::string icons = FixturePath("icons32.dll");
-    auto win = ModuleResources::Open(icons.c_str());
-    auto pe = OpenPeModuleBytes(fixture::ReadFileBytes(icons));
+    auto win = OpenModuleWithSystemLoader(icons.c_str());
+    auto pe = ModuleResources::Open(icons.c_str());
     ASSERT_TRUE(win && pe);
     for (const char* text : {"appicon", "AppIcon", "MAINICON", "#2", "#00002", "#2x", "# 2", "#+2", "#-1", "#65538",
                              "#", "APPICO", "APPICONS", "", "ZZZ"}) {
         SameResource(*win, *pe, kResourceTypeGroupIcon, ResourceName::Text(text), bytes, icons, tally);
     }
     const std::string languages = FixturePath("languages32.dll");
-    win = ModuleResources::Open(languages.c_str());
-    pe = OpenPeModuleBytes(fixture::ReadFileBytes(languages));
+    win = OpenModuleWithSystemLoader(languages.c_str());
+    pe = ModuleResources::Open(languages.c_str());
     ASSERT_TRUE(win && pe);
     for (uint16_t id = 1; id <= 5; ++id) {
         EXPECT_TRUE(SameResource(*win, *pe, 10, ResourceName::Id(id), bytes, languages, tally)) << id;
@@ -295,7 +295,7 @@ TEST(ModuleResourcesWin, DamagedCopiesGiveTheSameAnswersBothWays) {
         const std::string path = scratch.PathOf("icons_damaged_" + std::to_string(i) + ".dll");
         ASSERT_TRUE(fixture::WriteFileBytes(path, damaged));
         const size_t before = tally.mismatches.size();
-        CompareModule(path, tally, &damaged);
+        CompareModule(path, tally);
         for (size_t m = before; m < tally.mismatches.size(); ++m)
             tally.mismatches[m] += std::string(" [") + cases[i].damage + "]";
         DeleteFileA(path.c_str());
