@@ -188,11 +188,14 @@ std::vector<uint8_t> SerializeIconFile(const IconSet* set) {
 bool WriteIconFile(const IconSet* set, const char* path) {
     if (!IsWritable(set))
         return false;
+    // One write of the whole file: each write is a system call, and under Wine a server round trip as well.
+    const std::vector<uint8_t> bytes = SerializeIconFile(set);
+    if (bytes.empty())
+        return false;
     FileWriter writer;
     if (!writer.Open(path))
         return false;
-    const bool written =
-        EmitIconFile(set, [&writer](std::span<const uint8_t> bytes) { return writer.WriteExact(bytes); });
+    const bool written = writer.WriteExact(bytes);
     const bool closed = writer.Close();
     return written && closed;
 }
