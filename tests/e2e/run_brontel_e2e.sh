@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Runs the Brontel end-to-end driver in Wine's virtual desktop against a private copy of Brontel.exe and a fixture
-# folder on the user's desktop (a module, an icon file, the module without extension, a text file, a folder);
-# prints the driver's log and leaves PNG screenshots in screenshots/ beside BUILD_DIR.
-#   run_brontel_e2e.sh BUILD_DIR BRONTEL_EXE DRIVER_EXE
+# folder on the user's desktop (a module, an icon file, the module without extension, a text file, a folder), with a
+# private copy of Kestrin.exe run beside it; prints the driver's log and leaves PNG screenshots in screenshots/ beside
+# BUILD_DIR.
+#   run_brontel_e2e.sh BUILD_DIR BRONTEL_EXE KESTRIN_EXE DRIVER_EXE
 set -uo pipefail
-build=$(cd "${1:?usage: run_brontel_e2e.sh BUILD_DIR BRONTEL_EXE DRIVER_EXE}" && pwd)
+build=$(cd "${1:?usage: run_brontel_e2e.sh BUILD_DIR BRONTEL_EXE KESTRIN_EXE DRIVER_EXE}" && pwd)
 brontel=${2:?}
-driver=${3:?}
+kestrin=${3:?}
+driver=${4:?}
 root=$(cd "$(dirname "$0")/../.." && pwd)
 shots="$(dirname "$build")/screenshots"
 work="$build/e2e_brontel"
@@ -23,6 +25,7 @@ fixture="$desktop/$name"
 rm -rf "$work" "$fixture"
 mkdir -p "$work" "$fixture" "$shots"
 cp "$brontel" "$work/Brontel.exe"
+cp "$kestrin" "$work/Kestrin.exe"
 cp "$build/fixtures/icons32.dll" "$fixture/mod.dll"
 cp "$build/fixtures/icons32.dll" "$fixture/modcopy"
 cp "$build/fixtures/main.ico" "$fixture/main.ico"
@@ -30,7 +33,8 @@ echo "not an icon" >"$fixture/notes.txt"
 mkdir -p "$fixture/sub"
 rm -f "$shots"/brontel_*.bmp "$shots"/brontel_*.png "$shots"/brontel_e2e.log
 
-wine explorer /desktop=BrontelE2E,1280x1024 "$driver" "$(winepath -w "$work/Brontel.exe")" "$name" \
+wine explorer /desktop=BrontelE2E,1280x1024 "$driver" "$(winepath -w "$work/Brontel.exe")" \
+  "$(winepath -w "$work/Kestrin.exe")" "$name" \
   "$(winepath -w "$shots")" </dev/null >/dev/null 2>&1 &
 wine_pid=$!
 
