@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -226,11 +227,11 @@ bool WaitGone(HWND window, DWORD timeoutMs = 15000) {
 
 // Runs an export command: types typedPath into the save dialog and accepts it. False when no dialog came or it
 // did not close (then it is cancelled).
-bool Export(UINT command, const std::string& typedPath, const char* screenshot = nullptr) {
-    Command(command);
+bool Export(const std::function<void()>& open, const std::string& typedPath, const char* screenshot = nullptr) {
+    open();
     HWND dialog = WaitWindow(nullptr);
     if (!dialog) {
-        Log("no save dialog for command %u", command);
+        Log("no save dialog for %s", typedPath.c_str());
         return false;
     }
     // The dialog fills its folder view after it shows.
@@ -245,6 +246,10 @@ bool Export(UINT command, const std::string& typedPath, const char* screenshot =
         return false;
     }
     return true;
+}
+
+bool Export(UINT command, const std::string& typedPath, const char* screenshot = nullptr) {
+    return Export([command] { Command(command); }, typedPath, screenshot);
 }
 
 std::vector<std::string> DescribeImages(const IconSet& set) {
@@ -548,13 +553,19 @@ void CheckSelectedExport(const wintest::ScratchFolder& scratch) {
         } else {
             Log("note the context menu's items cannot be read from another process here (count %d)", count);
         }
-        e2e::PressKey(VK_ESCAPE);
-        Check(WaitGone(menu, 5000), "Escape closes the context menu");
     }
-    Check(WaitEnabled(kExportSelected, true), "the right click leaves the selection");
-
+    // Its last item, "Export the Selected Icons As ...", chosen with the keyboard; without the menu, the command.
     const std::string path = scratch.PathOf("selected.ico");
-    if (Export(kExportSelected, path)) {
+    const auto choose = [menu] {
+        if (!menu) {
+            Command(kExportSelected);
+            return;
+        }
+        e2e::PressKey(VK_UP);
+        e2e::PressKey(VK_RETURN);
+        Check(WaitGone(menu, 5000), "the context menu closes with its last item chosen");
+    };
+    if (Export(choose, path)) {
         const std::vector<std::string> images = ReadExport(path);
         const std::vector<std::string> expected = {"48x48/24", "256x256/32 png", "16x16/8"};
         Check(images == expected, "the selected export writes the three images in selection order, the PNG as PNG",

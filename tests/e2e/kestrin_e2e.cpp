@@ -3,14 +3,13 @@
 // the search library, closing while busy and while idle, and a second instance. Writes a log and screenshots.
 //   kestrin_e2e.exe KESTRIN_EXE SEARCH_FOLDER OUTPUT_FOLDER
 #include "tests/win/support/dialog_driver.h"
-#include "tests/win/support/picture.h"
+#include "tests/win/support/e2e_driver.h"
 #include "tests/win/support/test_files.h"
 #include "tests/win/support/window_query.h"
 
 #include <windows.h>
 #include <commctrl.h>
 
-#include <cstdarg>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -35,90 +34,15 @@ constexpr int kGridId = 214;
 constexpr int kCell = 106;
 constexpr int kBrowseEditId = 14148;
 
-FILE* g_log = nullptr;
-int g_failures = 0;
-std::string g_output;
-
-void Log(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    char line[2048];
-    vsnprintf(line, sizeof(line), format, args);
-    va_end(args);
-    fprintf(g_log, "%s\n", line);
-    fflush(g_log);
-}
-
-void Check(bool ok, const char* what, const std::string& detail = {}) {
-    Log("%s %s%s%s", ok ? "ok  " : "FAIL", what, detail.empty() ? "" : ": ", detail.c_str());
-    if (!ok)
-        ++g_failures;
-}
-
-// Waits (pumping this thread's messages) until ready says true; false after timeoutMs. Asks every 50 ms: asking
-// usually sends to the program.
-bool WaitFor(const std::function<bool()>& ready, DWORD timeoutMs) {
-    return wintest::PumpUntil(ready, timeoutMs, 50);
-}
-
+using e2e::Check;
+using e2e::ListFiles;
+using e2e::Log;
+using e2e::RemoteBuffer;
+using e2e::Screenshot;
+using e2e::WaitFor;
 using wintest::FileExists;
 using wintest::ItemText;
 using wintest::PressButton;
-
-std::vector<std::string> ListFiles(const std::string& folder, const char* pattern) {
-    std::vector<std::string> names;
-    WIN32_FIND_DATAA data;
-    HANDLE find = FindFirstFileA((folder + pattern).c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE)
-        return names;
-    do {
-        if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-            names.push_back(data.cFileName);
-    } while (FindNextFileA(find, &data));
-    FindClose(find);
-    return names;
-}
-
-// The whole (virtual) desktop as a 24-bit BMP in the output folder.
-void Screenshot(const char* name) {
-    const int left = GetSystemMetrics(SM_XVIRTUALSCREEN);
-    const int top = GetSystemMetrics(SM_YVIRTUALSCREEN);
-    const RECT desktop{left, top, left + GetSystemMetrics(SM_CXVIRTUALSCREEN),
-                       top + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
-    HDC screen = GetDC(nullptr);
-    const wintest::Picture picture = wintest::CapturePixels(screen, desktop);
-    ReleaseDC(nullptr, screen);
-    const std::string path = g_output + name + ".bmp";
-    if (wintest::SaveBmp(picture, path))
-        Log("screenshot %s", path.c_str());
-}
-
-// A block of memory inside the program, for control messages whose pointers the system does not carry across.
-class RemoteBuffer {
-public:
-    RemoteBuffer(HANDLE process, size_t size)
-        : process_(process), size_(size),
-          address_(VirtualAllocEx(process, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE)) {}
-    ~RemoteBuffer() {
-        if (address_)
-            VirtualFreeEx(process_, address_, 0, MEM_RELEASE);
-    }
-    RemoteBuffer(const RemoteBuffer&) = delete;
-    RemoteBuffer& operator=(const RemoteBuffer&) = delete;
-    LPARAM address() const { return reinterpret_cast<LPARAM>(address_); }
-    bool Write(const void* data, size_t size) const {
-        return WriteProcessMemory(process_, address_, data, size, nullptr) != FALSE;
-    }
-    bool Read(void* data, size_t size) const {
-        return ReadProcessMemory(process_, address_, data, size, nullptr) != FALSE;
-    }
-    size_t size() const { return size_; }
-
-private:
-    HANDLE process_;
-    size_t size_;
-    void* address_;
-};
 
 struct Instance {
     PROCESS_INFORMATION process{};
@@ -133,15 +57,7 @@ Instance g_app;
 std::string g_exe;
 
 HWND FindKestrinWindow(DWORD processId) {
-    HWND found = nullptr;
-    for (HWND window = FindWindowA(nullptr, kCaption); window;
-         window = FindWindowExA(nullptr, window, nullptr, kCaption)) {
-        DWORD owner = 0;
-        GetWindowThreadProcessId(window, &owner);
-        if (owner == processId)
-            found = window;
-    }
-    return found;
+    return e2e::FindProcessWindow(kCaption, processId, false);
 }
 
 int CountKestrinWindows() {
@@ -154,12 +70,7 @@ int CountKestrinWindows() {
 }
 
 bool Launch(PROCESS_INFORMATION& process) {
-    STARTUPINFOA startup{};
-    startup.cb = sizeof(startup);
-    std::string commandLine = "\"" + g_exe + "\"";
-    const std::string folder = g_exe.substr(0, g_exe.rfind('\\'));
-    return CreateProcessA(g_exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(),
-                          &startup, &process) != FALSE;
+    return e2e::Launch(g_exe, process);
 }
 
 std::string PaneText(int pane) {
@@ -225,42 +136,7 @@ bool WaitGone(HWND window, DWORD timeoutMs = 15000) {
 
 // Real mouse input at a point of a window's client area (with Ctrl held when asked).
 void Click(HWND window, POINT client, bool control = false) {
-    // Activating the frame while the pop-up tree is up would close the tree.
-    DWORD foregroundProcess = 0;
-    GetWindowThreadProcessId(GetForegroundWindow(), &foregroundProcess);
-    if (foregroundProcess != g_app.process.dwProcessId)
-        SetForegroundWindow(g_app.frame);
-    POINT screen = client;
-    ClientToScreen(window, &screen);
-    SetCursorPos(screen.x, screen.y);
-    Sleep(100);
-    auto send = [](INPUT input) {
-        SendInput(1, &input, sizeof(INPUT));
-        Sleep(150);
-    };
-    INPUT key{};
-    key.type = INPUT_KEYBOARD;
-    key.ki.wVk = VK_CONTROL;
-    key.ki.wScan = static_cast<WORD>(MapVirtualKeyA(VK_CONTROL, MAPVK_VK_TO_VSC));
-    // Absolute positions on every event: a button event alone may land where the last injected move was.
-    INPUT mouse{};
-    mouse.type = INPUT_MOUSE;
-    mouse.mi.dx = MulDiv(screen.x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
-    mouse.mi.dy = MulDiv(screen.y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
-    const DWORD at = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    mouse.mi.dwFlags = at;
-    send(mouse);
-    if (control)
-        send(key);
-    mouse.mi.dwFlags = at | MOUSEEVENTF_LEFTDOWN;
-    send(mouse);
-    mouse.mi.dwFlags = at | MOUSEEVENTF_LEFTUP;
-    send(mouse);
-    if (control) {
-        key.ki.dwFlags = KEYEVENTF_KEYUP;
-        send(key);
-    }
-    Sleep(200);
+    e2e::Click(g_app.frame, window, client, control);
 }
 
 POINT CellCenter(uint32_t index) {
@@ -340,25 +216,11 @@ bool PickFolder(const std::string& prefix, const char* screenshot = nullptr) {
     return true;
 }
 
-// The cached icon files of a cache folder, which lie in its numbered subfolders.
-size_t CountCachedIcons(const std::string& folder) {
-    size_t count = 0;
-    WIN32_FIND_DATAA data;
-    HANDLE find = FindFirstFileA((folder + "*").c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE)
-        return 0;
-    do {
-        const std::string name = data.cFileName;
-        if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && name != "." && name != "..")
-            count += ListFiles(folder + name + "\\", "*.ico").size();
-    } while (FindNextFileA(find, &data));
-    FindClose(find);
-    return count;
-}
+using e2e::CountCachedIcons;
 
 // The program's temporary icon folder.
 std::string KestrinCacheFolder(DWORD processId) {
-    return wintest::TempFolder() + "KestrinTemp\\" + std::to_string(processId) + "\\";
+    return e2e::CacheFolder(processId);
 }
 
 // The count of "Found Icons: %u" (a search) or "Read Icons: %u" (a library read).
@@ -566,12 +428,7 @@ int main(int argc, char** argv) {
     }
     g_exe = argv[1];
     std::string searchFolder = argv[2];
-    g_output = argv[3];
-    if (!g_output.empty() && g_output.back() != '\\')
-        g_output += '\\';
-    g_log = fopen((g_output + "kestrin_e2e.log").c_str(), "w");
-    if (!g_log)
-        g_log = stdout;
+    e2e::OpenLog(argv[3], "kestrin_e2e.log");
     Run(searchFolder);
     if (g_app.process.hProcess) {
         if (WaitForSingleObject(g_app.process.hProcess, 0) == WAIT_TIMEOUT)
@@ -579,8 +436,5 @@ int main(int argc, char** argv) {
         CloseHandle(g_app.process.hProcess);
         CloseHandle(g_app.process.hThread);
     }
-    Log("%s: %d failure(s)", g_failures == 0 ? "PASS" : "FAIL", g_failures);
-    if (g_log != stdout)
-        fclose(g_log);
-    return g_failures == 0 ? 0 : 1;
+    return e2e::Finish();
 }
