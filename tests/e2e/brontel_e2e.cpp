@@ -639,10 +639,14 @@ void CheckViewStyles() {
                                                   {kViewSmallIcon, "Small Icons"},
                                                   {kViewList, "List"},
                                                   {kViewDetails, "Details"}};
-    HMENU viewMenu = GetSubMenu(GetMenu(g_app.frame), 1);
-    bool menuReadable = viewMenu != nullptr && GetMenuItemCount(viewMenu) > 0;
+    // The menu's marks are set when it opens; read from here they are only logged.
+    HMENU mainMenu = GetMenu(g_app.frame);
+    HMENU viewMenu = GetSubMenu(mainMenu, 1);
+    const bool menuReadable = viewMenu != nullptr && GetMenuItemCount(viewMenu) > 0;
     if (!menuReadable)
-        Log("note the main menu cannot be read from another process here: the menu's radio mark is not checked");
+        Log("note the main menu (%p, %d items seen from here) cannot be read from another process: its radio mark "
+            "is not checked",
+            static_cast<void*>(mainMenu), GetMenuItemCount(mainMenu));
     for (size_t i = 0; i < 4; ++i) {
         const auto [command, type] = styles[i];
         Command(command);
