@@ -5,7 +5,51 @@
 #include "icons/temp_cache.h"
 #include "kestrin/search_engine.h"
 
+#include <new>
+#include <string>
+#include <vector>
+
 namespace {
+
+// The largest icon file copied into or out of the library.
+constexpr DWORD kMaxLibraryIconBytes = 64u << 20;
+
+// Copies one icon file over another, which need not exist. The target is rewritten in place and then cut to the
+// copy's size instead of being truncated first: on file systems that discard freed blocks, freeing a file's blocks
+// and allocating new ones costs milliseconds a file, rewriting them almost nothing. False on any failure.
+bool CopyIconFile(const std::string& from, const std::string& to) {
+    std::vector<uint8_t> bytes;
+    {
+        HANDLE source = CreateFileA(from.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (source == INVALID_HANDLE_VALUE)
+            return false;
+        DWORD sizeHigh = 0;
+        const DWORD size = GetFileSize(source, &sizeHigh);
+        bool ok = size != INVALID_FILE_SIZE && sizeHigh == 0 && size <= kMaxLibraryIconBytes;
+        if (ok) {
+            try {
+                bytes.resize(size);
+            } catch (const std::bad_alloc&) {
+                ok = false;
+            }
+        }
+        DWORD read = 0;
+        ok = ok && (size == 0 || (ReadFile(source, bytes.data(), size, &read, nullptr) && read == size));
+        CloseHandle(source);
+        if (!ok)
+            return false;
+    }
+    HANDLE target = CreateFileA(to.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (target == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD written = 0;
+    const bool ok =
+        (bytes.empty() || (WriteFile(target, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+                           written == bytes.size())) &&
+        SetEndOfFile(target);
+    return CloseHandle(target) && ok;
+}
 
 void SendStatus(const WorkerLink& link, const std::string& countText, const std::string& iconText) {
     SendToView(link, WM_SETSTATUS, reinterpret_cast<WPARAM>(countText.c_str()),
@@ -31,8 +75,8 @@ void SaveLibraryThreadProc(const SaveLibraryRequest& request) {
             index.Close();
             return;
         }
-        // A failed copy leaves the library file missing; the index still names it.
-        CopyFileA(GetTempIconPath(i).c_str(), GetLibraryIconPath(i).c_str(), FALSE);
+        // A failed copy leaves the library file missing or incomplete; the index still names it.
+        CopyIconFile(GetTempIconPath(i), GetLibraryIconPath(i));
         SendStatus(request.link, FormatString("Saved Icons: %u", i + 1), request.icons[i].identity);
     }
     index.Close();
@@ -57,7 +101,7 @@ void ReadLibraryThreadProc(const WorkerLink& link) {
         if (!index.ReadRecord(icon.record))
             break;
         const std::string libraryPath = GetLibraryIconPath(read);
-        CopyFileA(libraryPath.c_str(), GetTempIconPath(read).c_str(), FALSE);
+        CopyIconFile(libraryPath, GetTempIconPath(read));
         icon.number = read;
         icon.path = libraryPath.c_str();
         const auto gridCount =

@@ -58,6 +58,11 @@ protected:
 TEST_F(KestrinLibraryTest, SaveWritesIndexAndCopiesEveryTemporaryFile) {
     SearchSmallTree();
     const uint32_t m = grid()->GetCount();
+    ASSERT_GE(m, 2u);
+    // Library files left by an earlier save, one longer and one shorter than what replaces them: each ends up
+    // holding exactly its new icon.
+    ASSERT_TRUE(fixture::WriteFileBytes(GetLibraryIconPath(0), std::vector<uint8_t>(100000, 0xAB)));
+    ASSERT_TRUE(fixture::WriteFileBytes(GetLibraryIconPath(1), std::vector<uint8_t>(3, 0xCD)));
     host_->Command(ID_SAVE_LIBRARY);
     EXPECT_TRUE(host_->IsEnabled(ID_STOP_SEARCH));
     EXPECT_FALSE(host_->IsEnabled(ID_READ_LIBRARY));
