@@ -6,7 +6,7 @@ packages=(
   cmake ninja-build g++ make pkg-config
   g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-i686 binutils-mingw-w64-x86-64
   wine wine32:i386 wine64
-  xvfb xauth x11-utils xdotool imagemagick fonts-wqy-microhei libstb-dev
+  xvfb xauth x11-utils xdotool imagemagick fonts-wine fonts-wqy-microhei libstb-dev
   googletest libgtest-dev
   clang-14 libclang-rt-14-dev
   valgrind time

@@ -44,6 +44,12 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   wineboot -i >/dev/null 2>&1 || true
   wineserver -w || true
 fi
+# Wine's own fonts (Tahoma, MS Sans Serif, Marlett for caption buttons) are not loaded from its data folder by
+# Debian's Wine: they go into the prefix's font folder, where every program finds them.
+if [ -d /usr/share/wine/fonts ] && [ ! -f "$WINEPREFIX/drive_c/windows/Fonts/marlett.ttf" ]; then
+  mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
+  cp -n /usr/share/wine/fonts/*.ttf /usr/share/wine/fonts/*.fon "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
+fi
 # A CJK font linked to the dialog fonts, so that wide text shows as characters (32- and 64-bit views of the key).
 if ! grep -q "wqy-microhei.ttc,WenQuanYi" "$WINEPREFIX/system.reg" 2>/dev/null; then
   _we_link=$(printf 'wqy-microhei.ttc,WenQuanYi Micro Hei' | od -An -tx1 -v | tr -s ' \n' ',' | sed 's/^,//')00,00
