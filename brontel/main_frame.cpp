@@ -80,7 +80,7 @@ bool CRightBottomPaneFrame::OnCreateClient(CREATESTRUCTA* /*create*/, CreateCont
     if (!splitter->CreateView(0, 0, Factory<CListView>(), {size.cx / 3, size.cy}, context->document) ||
         !splitter->CreateView(0, 1, Factory<CIconView>(), {2 * size.cx / 3, size.cy}, context->document))
         return false;
-    splitter_ = static_cast<Splitter*>(AdoptPane(std::move(splitter)));
+    AdoptPane(std::move(splitter));
     RecalcLayout();
     return true;
 }
@@ -95,7 +95,7 @@ bool CRightPaneFrame::OnCreateClient(CREATESTRUCTA* /*create*/, CreateContext* c
     if (!splitter->CreateView(0, 0, Factory<CVedOvizeView>(), {size.cx, 2 * size.cy / 3}, context->document) ||
         !splitter->CreatePane(1, 0, {size.cx, size.cy / 3}, PaneFrameFactory<CRightBottomPaneFrame>(context)))
         return false;
-    splitter_ = static_cast<Splitter*>(AdoptPane(std::move(splitter)));
+    AdoptPane(std::move(splitter));
     RecalcLayout();
     return true;
 }
@@ -133,7 +133,7 @@ bool CMainFrame::OnCreateClient(CREATESTRUCTA* /*create*/, CreateContext* contex
     View* left = splitter->CreateView(0, 0, Factory<CLeftView>(), {size.cx / 3, size.cy}, context->document);
     if (!left || !splitter->CreatePane(0, 1, {2 * size.cx / 3, size.cy}, PaneFrameFactory<CRightPaneFrame>(context)))
         return false;
-    m_wndSplitter = static_cast<Splitter*>(AdoptPane(std::move(splitter)));
+    AdoptPane(std::move(splitter));
     left->Activate();
     return true;
 }

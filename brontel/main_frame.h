@@ -30,18 +30,12 @@ class CRightBottomPaneFrame : public FrameWindow {
 protected:
     // The 1 x 2 splitter: the group list (width / 3) and the icon view (2 x width / 3).
     bool OnCreateClient(CREATESTRUCTA* create, CreateContext* context) override;
-
-private:
-    Splitter* splitter_ = nullptr;
 };
 
 class CRightPaneFrame : public FrameWindow {
 protected:
     // The 2 x 1 splitter: the file list (2 x height / 3) and the bottom pane frame (height / 3).
     bool OnCreateClient(CREATESTRUCTA* create, CreateContext* context) override;
-
-private:
-    Splitter* splitter_ = nullptr;
 };
 
 class CMainFrame : public FrameWindow {
@@ -81,7 +75,6 @@ private:
     bool OnUpdateViewStyle(CommandUI& ui);
     void ShowIconProperties();
 
-    Splitter* m_wndSplitter = nullptr;
     StatusBar m_wndStatusBar;
     ToolBar m_wndToolBar;
     HWND m_wndFilter = nullptr;
