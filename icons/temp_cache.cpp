@@ -16,7 +16,9 @@ constexpr const char* kLockFileName = "owner.lock";
 
 // Wine (and any system that looks a new name up case-insensitively) reads a whole folder to create a file in it:
 // spread over folders of this many files, filling the cache costs time linear in its size.
-constexpr uint32_t kFilesPerFolder = 256;
+// Under Wine each new file's name is looked up in its whole folder: 64 a folder created files about 1.6x faster
+// than 256 (bench/README.md), and keeps the process folder itself small (one subfolder per 64 icons).
+constexpr uint32_t kFilesPerFolder = 64;
 
 // The running process's own folder once made, with the lock file that marks it as in use, and which of its
 // subfolders are made.

@@ -1,5 +1,5 @@
 // The temporary icon cache: each cached image is written as a one-image icon file "<n>.ico" in a folder of its
-// own process (spread over subfolders of 256 files) under the shared "KestrinTemp" folder of the user's
+// own process (spread over subfolders of 64 files) under the shared "KestrinTemp" folder of the user's
 // temporary folder.
 #pragma once
 
@@ -19,7 +19,7 @@ std::string GetTempIconParentFolder();
 std::string GetTempIconFolder();
 std::string GetTempIconFolder(uint32_t processId);
 
-// The folder followed by "<n / 256><sep><n>.ico": the files lie in subfolders of 256, each made when first asked
+// The folder followed by "<n / 64><sep><n>.ico": the files lie in subfolders of 64, each made when first asked
 // for (once for the running process).
 std::string GetTempIconPath(uint32_t n);
 std::string GetTempIconPath(uint32_t processId, uint32_t n);

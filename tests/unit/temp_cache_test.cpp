@@ -30,10 +30,10 @@ TEST_F(TempCacheTest, FolderIsOwnProcessFolderUnderSharedParent) {
     EXPECT_EQ(GetTempIconFolder(), expected);
     EXPECT_TRUE(fs::is_directory(CacheFolder(CurrentProcessId())));
     EXPECT_EQ(GetTempIconPath(0), expected + "0/0.ico");
-    EXPECT_EQ(GetTempIconPath(255), expected + "0/255.ico");
-    EXPECT_EQ(GetTempIconPath(256), expected + "1/256.ico");
-    EXPECT_EQ(GetTempIconPath(1234), expected + "4/1234.ico");
-    EXPECT_TRUE(fs::is_directory(CacheFolder(CurrentProcessId()) / "4"));
+    EXPECT_EQ(GetTempIconPath(63), expected + "0/63.ico");
+    EXPECT_EQ(GetTempIconPath(64), expected + "1/64.ico");
+    EXPECT_EQ(GetTempIconPath(1234), expected + "19/1234.ico");
+    EXPECT_TRUE(fs::is_directory(CacheFolder(CurrentProcessId()) / "19"));
     EXPECT_EQ(GetTempIconPath(77, 5), root_.string() + "/KestrinTemp/77/0/5.ico");
     EXPECT_TRUE(fs::is_directory(CacheFolder(77)));
 
@@ -106,21 +106,21 @@ TEST_F(TempCacheTest, ClearDeletesTheNumberedFilesOnly) {
 
 TEST_F(TempCacheTest, FilesAreSpreadOverSubfoldersThatClearingRemoves) {
     const uint32_t pid = CurrentProcessId();
-    for (uint32_t n = 0; n < 600; ++n)
+    for (uint32_t n = 0; n < 150; ++n)
         Touch(GetTempIconPath(n));
     for (const char* sub : {"0", "1", "2"})
         EXPECT_EQ(std::distance(fs::directory_iterator(CacheFolder(pid) / sub), fs::directory_iterator()),
-                  std::string(sub) == "2" ? 88 : 256)
+                  std::string(sub) == "2" ? 22 : 64)
             << sub;
-    ClearCache(600, false);
+    ClearCache(150, false);
     for (const char* sub : {"0", "1", "2"})
         EXPECT_FALSE(fs::exists(CacheFolder(pid) / sub)) << sub;
     EXPECT_TRUE(fs::is_directory(CacheFolder(pid)));
     // A new run's files get their subfolders again.
-    Touch(GetTempIconPath(300));
-    EXPECT_TRUE(fs::exists(CachedFile(pid, 300)));
+    Touch(GetTempIconPath(130));
+    EXPECT_TRUE(fs::exists(CachedFile(pid, 130)));
     // Full subfolders went aside for a background deletion; removing the folder waits for it.
-    ClearCache(301, true);
+    ClearCache(131, true);
     EXPECT_FALSE(fs::exists(CacheFolder(pid)));
 }
 

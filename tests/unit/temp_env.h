@@ -39,9 +39,9 @@ protected:
     // The shared parent of every process's cache folder.
     std::filesystem::path CacheParent() const { return root_ / "KestrinTemp"; }
     std::filesystem::path CacheFolder(uint32_t processId) const { return CacheParent() / std::to_string(processId); }
-    // Cached file n of a process: in the subfolder of its 256.
+    // Cached file n of a process: in the subfolder of its 64.
     std::filesystem::path CachedFile(uint32_t processId, uint32_t n) const {
-        return CacheFolder(processId) / std::to_string(n / 256) / (std::to_string(n) + ".ico");
+        return CacheFolder(processId) / std::to_string(n / 64) / (std::to_string(n) + ".ico");
     }
 
     std::filesystem::path root_;
