@@ -25,6 +25,7 @@ namespace {
 
 using e2e::Button;
 using e2e::Check;
+using e2e::FindTreeItem;
 using e2e::Log;
 using e2e::RemoteBuffer;
 using e2e::Screenshot;
@@ -302,35 +303,6 @@ std::string KestrinPane(const KestrinWindows& kestrin, int pane) {
     return text;
 }
 
-std::string TreeItemText(HWND tree, HTREEITEM item) {
-    RemoteBuffer buffer(g_kestrin.hProcess, sizeof(TVITEMA) + 512);
-    TVITEMA request{};
-    request.mask = TVIF_TEXT | TVIF_HANDLE;
-    request.hItem = item;
-    request.pszText = buffer.at(sizeof(TVITEMA));
-    request.cchTextMax = 511;
-    buffer.Write(&request, sizeof(request));
-    if (!SendMessageA(tree, TVM_GETITEMA, 0, buffer.address()))
-        return {};
-    char text[512] = {};
-    buffer.Read(text, 511, sizeof(TVITEMA));
-    return text;
-}
-
-// The first item among the tree's top levels and their shown children whose text starts with prefix.
-HTREEITEM FindTreeItem(HWND tree, HTREEITEM item, const std::string& prefix) {
-    for (; item; item = reinterpret_cast<HTREEITEM>(
-                     SendMessageA(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item)))) {
-        if (TreeItemText(tree, item).rfind(prefix, 0) == 0)
-            return item;
-        HTREEITEM child = reinterpret_cast<HTREEITEM>(
-            SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(item)));
-        if (HTREEITEM found = FindTreeItem(tree, child, prefix))
-            return found;
-    }
-    return nullptr;
-}
-
 // Drops Kestrin's folder tree from its combo, picks "Browse..." and types folder into the browse dialog.
 bool KestrinBrowseTo(const KestrinWindows& kestrin, const std::string& folder) {
     RECT comboRect{};
@@ -347,7 +319,7 @@ bool KestrinBrowseTo(const KestrinWindows& kestrin, const std::string& folder) {
     if (!shown())
         return false;
     HTREEITEM root = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
-    HTREEITEM item = FindTreeItem(tree, root, "Browse...");
+    HTREEITEM item = FindTreeItem(g_kestrin.hProcess, tree, root, "Browse...");
     if (!item)
         return false;
     SendMessageA(tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(item));

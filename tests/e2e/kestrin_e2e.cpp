@@ -35,6 +35,7 @@ constexpr int kCell = 106;
 constexpr int kBrowseEditId = 14148;
 
 using e2e::Check;
+using e2e::FindTreeItem;
 using e2e::ListFiles;
 using e2e::Log;
 using e2e::RemoteBuffer;
@@ -152,35 +153,6 @@ HWND FindShownTree() {
     return wintest::FindThreadWindow(g_app.process.dwThreadId, {.className = WC_TREEVIEWA});
 }
 
-std::string TreeItemText(HWND tree, HTREEITEM item) {
-    RemoteBuffer buffer(g_app.process.hProcess, sizeof(TVITEMA) + 512);
-    TVITEMA request{};
-    request.mask = TVIF_TEXT | TVIF_HANDLE;
-    request.hItem = item;
-    request.pszText = reinterpret_cast<char*>(buffer.address() + sizeof(TVITEMA));
-    request.cchTextMax = 511;
-    buffer.Write(&request, sizeof(request));
-    if (!SendMessageA(tree, TVM_GETITEMA, 0, buffer.address()))
-        return {};
-    char text[512] = {};
-    ReadProcessMemory(g_app.process.hProcess, request.pszText, text, 511, nullptr);
-    return text;
-}
-
-// The first item, depth-first, whose text starts with prefix.
-HTREEITEM FindTreeItem(HWND tree, HTREEITEM item, const std::string& prefix) {
-    for (; item; item = reinterpret_cast<HTREEITEM>(
-                     SendMessageA(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item)))) {
-        if (TreeItemText(tree, item).rfind(prefix, 0) == 0)
-            return item;
-        HTREEITEM child = reinterpret_cast<HTREEITEM>(
-            SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(item)));
-        if (HTREEITEM found = FindTreeItem(tree, child, prefix))
-            return found;
-    }
-    return nullptr;
-}
-
 // Opens the drop-down tree from the combo and clicks the item whose label starts with prefix.
 bool PickFolder(const std::string& prefix, const char* screenshot = nullptr) {
     RECT comboRect{};
@@ -200,7 +172,7 @@ bool PickFolder(const std::string& prefix, const char* screenshot = nullptr) {
     if (screenshot)
         Screenshot(screenshot);
     HTREEITEM root = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
-    HTREEITEM item = FindTreeItem(tree, root, prefix);
+    HTREEITEM item = FindTreeItem(g_app.process.hProcess, tree, root, prefix);
     if (!item) {
         Log("no tree item starts with %s", prefix.c_str());
         return false;

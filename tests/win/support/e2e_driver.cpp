@@ -95,6 +95,34 @@ bool RemoteBuffer::Read(void* data, size_t size, size_t offset) const {
     return address_ && ReadProcessMemory(process_, at(offset), data, size, nullptr) != FALSE;
 }
 
+std::string TreeItemText(HANDLE process, HWND tree, HTREEITEM item) {
+    RemoteBuffer buffer(process, sizeof(TVITEMA) + 512);
+    TVITEMA request{};
+    request.mask = TVIF_TEXT | TVIF_HANDLE;
+    request.hItem = item;
+    request.pszText = buffer.at(sizeof(TVITEMA));
+    request.cchTextMax = 511;
+    buffer.Write(&request, sizeof(request));
+    if (!SendMessageA(tree, TVM_GETITEMA, 0, buffer.address()))
+        return {};
+    char text[512] = {};
+    buffer.Read(text, 511, sizeof(TVITEMA));
+    return text;
+}
+
+HTREEITEM FindTreeItem(HANDLE process, HWND tree, HTREEITEM item, const std::string& prefix) {
+    for (; item; item = reinterpret_cast<HTREEITEM>(
+                     SendMessageA(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item)))) {
+        if (TreeItemText(process, tree, item).rfind(prefix, 0) == 0)
+            return item;
+        HTREEITEM child = reinterpret_cast<HTREEITEM>(
+            SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(item)));
+        if (HTREEITEM found = FindTreeItem(process, tree, child, prefix))
+            return found;
+    }
+    return nullptr;
+}
+
 bool Launch(const std::string& exe, PROCESS_INFORMATION& process) {
     STARTUPINFOA startup{};
     startup.cb = sizeof(startup);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <cstddef>
 #include <functional>
@@ -49,6 +50,11 @@ private:
     size_t size_;
     void* address_;
 };
+
+// The text of another process's tree item; the first item, depth-first among the tree's shown items from item on,
+// whose text starts with prefix.
+std::string TreeItemText(HANDLE process, HWND tree, HTREEITEM item);
+HTREEITEM FindTreeItem(HANDLE process, HWND tree, HTREEITEM item, const std::string& prefix);
 
 // Starts exe in its own folder with no arguments.
 bool Launch(const std::string& exe, PROCESS_INFORMATION& process);
