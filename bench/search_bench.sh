@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Runs search_bench.exe (Kestrin's search pipeline, timed by phase) under Wine over the prefix's C:\windows, over a
 # generated tree of 50,000 and 100,000 files and over trees of 2,000, 20,000 and 50,000 icons, printing its figures.
-#   Usage: bench/search_bench.sh [--build DIR] [--runs N] [--checkpoint ENTRIES] [--reference "CMD"] [--baseline REV] [--only CASES]
+#   Usage: bench/search_bench.sh [--build DIR] [--runs N] [--checkpoint ENTRIES] [--reference "CMD"] [--baseline REV] [--only CASES] [--awake]
 #   --build: the win32 build directory (default build/bench-win32; configured as Release when new).
 #   --reference: also times CMD given the same candidate files as arguments (through xargs); nothing is installed.
 #   --baseline: also builds revision REV in a tree of its own and runs it on the same folders, side by side.
 #   --only: the cases to run, a comma-separated list of a, b1, b2, i2k, i20k, i50k (default: all).
+#   --awake: keeps every CPU busy with a lowest-priority loop while it runs (Wine's server round trips otherwise wait
+#   for idle CPUs to wake, which on some virtual machines costs more than the work measured).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build/bench-win32"
@@ -14,7 +16,8 @@ checkpoint=25000
 reference=
 baseline=
 only=a,b1,b2,i2k,i20k,i50k
-usage() { sed -n '4,8s/^# \{0,1\}//p' "$0" >&2; exit 2; }
+awake=
+usage() { sed -n '4,10s/^# \{0,1\}//p' "$0" >&2; exit 2; }
 while [ $# -gt 0 ]; do
   case "$1" in
     --build) build=${2:?}; shift 2 ;;
@@ -23,6 +26,7 @@ while [ $# -gt 0 ]; do
     --reference) reference=${2:?}; shift 2 ;;
     --baseline) baseline=${2:?}; shift 2 ;;
     --only) only=${2:?}; shift 2 ;;
+    --awake) awake=1; shift ;;
     -h | --help) usage ;;
     *) echo "search_bench: unknown argument $1" >&2; usage ;;
   esac
@@ -30,6 +34,12 @@ done
 wants() { case ",$only," in *",$1,"*) return 0 ;; *) return 1 ;; esac; }
 case "$runs" in '' | *[!0-9]* | 0) echo "search_bench: --runs takes a positive number" >&2; exit 2 ;; esac
 case "$checkpoint" in '' | *[!0-9]*) echo "search_bench: --checkpoint takes a number" >&2; exit 2 ;; esac
+spinners=()
+stop_spinners() { [ ${#spinners[@]} -eq 0 ] || kill "${spinners[@]}" 2>/dev/null || true; }
+if [ -n "$awake" ]; then
+  for _ in $(seq 1 "$(nproc)"); do nice -n 19 sh -c 'while :; do :; done' & spinners+=($!); done
+  trap stop_spinners EXIT
+fi
 
 # The program and the fixture modules and icon files the tree is made from.
 if [ ! -f "$build/build.ninja" ]; then
@@ -131,7 +141,7 @@ set +e
 source "$root/scripts/wine-env.sh" "$build"
 set -e
 work=$(mktemp -d)
-trap 'wine-env-stop; rm -rf "$work"' EXIT
+trap 'wine-env-stop; rm -rf "$work"; stop_spinners' EXIT
 
 # The figures compared side by side: "name|line prefix|field|kind" (time: smaller is better, rate: larger).
 compared=(
