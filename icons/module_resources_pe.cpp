@@ -8,36 +8,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
-
-constexpr uint64_t kMaxModuleBytes = uint64_t{1} << 31;
-
-class MappedModule final : public ModuleResources {
-public:
-    MappedModule(void* base, size_t size)
-        : base_(base), size_(size), reader_({static_cast<const uint8_t*>(base), size}) {}
-    ~MappedModule() override { munmap(base_, size_); }
-    MappedModule(const MappedModule&) = delete;
-    MappedModule& operator=(const MappedModule&) = delete;
-
-    bool isImage() const { return reader_.isImage(); }
-
-    bool EnumGroupIconNames(std::vector<ResourceName>& names) override {
-        return reader_.EnumNames(kResourceTypeGroupIcon, names);
-    }
-    bool FindResourceBytes(uint16_t type, const ResourceName& name, std::span<const uint8_t>& bytes) override {
-        return reader_.Find(type, name, bytes);
-    }
-    uint64_t SourceBytes() const override { return size_; }
-
-private:
-    void* base_;
-    size_t size_;
-    PeResourceReader reader_;
-};
-
-} // namespace
-
 std::unique_ptr<ModuleResources> ModuleResources::Open(const char* path) {
     if (path == nullptr)
         return nullptr;
@@ -48,15 +18,13 @@ std::unique_ptr<ModuleResources> ModuleResources::Open(const char* path) {
     void* base = MAP_FAILED;
     size_t size = 0;
     if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 &&
-        static_cast<uint64_t>(info.st_size) <= kMaxModuleBytes) {
+        static_cast<uint64_t>(info.st_size) <= kMaxModuleFileBytes) {
         size = static_cast<size_t>(info.st_size);
         base = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
     }
     close(fd);
     if (base == MAP_FAILED)
         return nullptr;
-    auto module = std::make_unique<MappedModule>(base, size);
-    if (!module->isImage())
-        return nullptr;
-    return module;
+    std::shared_ptr<const void> view(base, [size](const void* address) { munmap(const_cast<void*>(address), size); });
+    return OpenPeModule({static_cast<const uint8_t*>(base), size}, std::move(view), size);
 }

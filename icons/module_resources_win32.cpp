@@ -93,34 +93,6 @@ private:
     uint64_t fileSize_;
 };
 
-// Files larger than this are not modules worth reading (and do not fit a 32-bit view).
-constexpr uint64_t kMaxModuleBytes = uint64_t{1} << 31;
-
-class MappedModule final : public ModuleResources {
-public:
-    MappedModule(const void* view, size_t size)
-        : view_(view), size_(size),
-          reader_({static_cast<const uint8_t*>(view), size}, static_cast<uint16_t>(GetUserDefaultUILanguage())) {}
-    ~MappedModule() override { UnmapViewOfFile(view_); }
-    MappedModule(const MappedModule&) = delete;
-    MappedModule& operator=(const MappedModule&) = delete;
-
-    bool isImage() const { return reader_.isImage(); }
-
-    bool EnumGroupIconNames(std::vector<ResourceName>& names) override {
-        return reader_.EnumNames(kResourceTypeGroupIcon, names);
-    }
-    bool FindResourceBytes(uint16_t type, const ResourceName& name, std::span<const uint8_t>& bytes) override {
-        return reader_.Find(type, name, bytes);
-    }
-    uint64_t SourceBytes() const override { return size_; }
-
-private:
-    const void* view_;
-    size_t size_;
-    PeResourceReader reader_;
-};
-
 } // namespace
 
 std::unique_ptr<ModuleResources> OpenModuleWithSystemLoader(const char* path) {
@@ -147,8 +119,8 @@ std::unique_ptr<ModuleResources> ModuleResources::Open(const char* path) {
         return nullptr;
     LARGE_INTEGER size{};
     HANDLE mapping = nullptr;
-    if (GetFileSizeEx(file, &size) && size.QuadPart > 0 && static_cast<uint64_t>(size.QuadPart) <= kMaxModuleBytes &&
-        static_cast<uint64_t>(size.QuadPart) <= SIZE_MAX) {
+    if (GetFileSizeEx(file, &size) && size.QuadPart > 0 &&
+        static_cast<uint64_t>(size.QuadPart) <= kMaxModuleFileBytes) {
         mapping = CreateFileMappingA(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
     }
     CloseHandle(file); // the mapping keeps the file open
@@ -158,8 +130,8 @@ std::unique_ptr<ModuleResources> ModuleResources::Open(const char* path) {
     CloseHandle(mapping); // the view keeps the mapping
     if (view == nullptr)
         return nullptr;
-    auto module = std::make_unique<MappedModule>(view, static_cast<size_t>(size.QuadPart));
-    if (!module->isImage())
-        return nullptr;
-    return module;
+    const auto bytes = static_cast<size_t>(size.QuadPart);
+    std::shared_ptr<const void> keepAlive(view, [](const void* address) { UnmapViewOfFile(address); });
+    return OpenPeModule({static_cast<const uint8_t*>(view), bytes}, std::move(keepAlive), bytes,
+                        static_cast<uint16_t>(GetUserDefaultUILanguage()));
 }

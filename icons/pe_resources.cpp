@@ -492,10 +492,11 @@ bool PeResourceReader::Find(uint16_t type, const ResourceName& name, std::span<c
 
 namespace {
 
-class PeModuleBytes final : public ModuleResources {
+class PeModule final : public ModuleResources {
 public:
-    PeModuleBytes(std::vector<uint8_t> bytes, uint16_t userLanguage)
-        : bytes_(std::move(bytes)), reader_(bytes_, userLanguage) {}
+    PeModule(std::span<const uint8_t> file, std::shared_ptr<const void> keepAlive, uint64_t sourceBytes,
+             uint16_t userLanguage)
+        : keepAlive_(std::move(keepAlive)), reader_(file, userLanguage), sourceBytes_(sourceBytes) {}
 
     bool isImage() const { return reader_.isImage(); }
 
@@ -505,15 +506,24 @@ public:
     bool FindResourceBytes(uint16_t type, const ResourceName& name, std::span<const uint8_t>& bytes) override {
         return reader_.Find(type, name, bytes);
     }
+    uint64_t SourceBytes() const override { return sourceBytes_; }
 
 private:
-    std::vector<uint8_t> bytes_;
+    std::shared_ptr<const void> keepAlive_;
     PeResourceReader reader_;
+    uint64_t sourceBytes_;
 };
 
 } // namespace
 
-std::unique_ptr<ModuleResources> OpenPeModuleBytes(std::vector<uint8_t> bytes, uint16_t userLanguage) {
-    auto module = std::make_unique<PeModuleBytes>(std::move(bytes), userLanguage);
+std::unique_ptr<ModuleResources> OpenPeModule(std::span<const uint8_t> file, std::shared_ptr<const void> keepAlive,
+                                              uint64_t sourceBytes, uint16_t userLanguage) {
+    auto module = std::make_unique<PeModule>(file, std::move(keepAlive), sourceBytes, userLanguage);
     return module->isImage() ? std::move(module) : nullptr;
+}
+
+std::unique_ptr<ModuleResources> OpenPeModuleBytes(std::vector<uint8_t> bytes, uint16_t userLanguage) {
+    auto held = std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
+    const std::span<const uint8_t> file(*held);
+    return OpenPeModule(file, std::move(held), 0, userLanguage);
 }

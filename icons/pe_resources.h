@@ -78,6 +78,14 @@ private:
 // where neither applies. Stops at a NUL.
 std::string Utf16ToAnsi(std::u16string_view text);
 
+// Module files larger than this are not read (they would not fit a 32-bit process's view either).
+inline constexpr uint64_t kMaxModuleFileBytes = uint64_t{1} << 31;
+
+// A ModuleResources read by the PE reader from file bytes that keepAlive holds (a mapped view, a buffer) for as
+// long as the module lives; none when the bytes are not a PE image. SourceBytes reports sourceBytes (0: unknown).
+std::unique_ptr<ModuleResources> OpenPeModule(std::span<const uint8_t> file, std::shared_ptr<const void> keepAlive,
+                                              uint64_t sourceBytes, uint16_t userLanguage = kDefaultUserLanguage);
+
 // A ModuleResources over module bytes held in memory (tests pass patched copies; the Windows test reads files).
 std::unique_ptr<ModuleResources> OpenPeModuleBytes(std::vector<uint8_t> bytes,
                                                    uint16_t userLanguage = kDefaultUserLanguage);
