@@ -1,5 +1,5 @@
 // RAII holders for kernel handles, find handles, registry keys, image lists, loaded modules, COM interface
-// pointers, shell/COM task memory and a thread's COM apartment.
+// pointers, shell/COM task memory, a thread's COM apartment and the wait cursor.
 #pragma once
 
 #include <windows.h>
@@ -302,4 +302,16 @@ public:
 
 private:
     HRESULT result_;
+};
+
+// Shows the wait cursor while it lives and puts the previous cursor back.
+class WaitCursor {
+public:
+    WaitCursor() : previous_(SetCursor(LoadCursor(nullptr, IDC_WAIT))) {}
+    ~WaitCursor() { SetCursor(previous_); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+
+private:
+    HCURSOR previous_;
 };

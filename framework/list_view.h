@@ -6,6 +6,8 @@
 
 #include <commctrl.h>
 
+#include <vector>
+
 class ListView : public ControlWindow {
 public:
     using ControlWindow::ControlWindow;
@@ -50,6 +52,16 @@ public:
         return static_cast<int>(Send(LVM_GETNEXTITEM, static_cast<WPARAM>(start), static_cast<LPARAM>(flags)));
     }
     UINT GetSelectedCount() const { return static_cast<UINT>(Send(LVM_GETSELECTEDCOUNT)); }
+    // The selected rows in ascending order; a list that answers out of order ends the walk instead of looping.
+    std::vector<int> GetSelectedRows() const {
+        std::vector<int> rows;
+        for (int row = GetNextItem(-1, LVNI_SELECTED); row >= 0; row = GetNextItem(row, LVNI_SELECTED)) {
+            if (!rows.empty() && row <= rows.back())
+                break;
+            rows.push_back(row);
+        }
+        return rows;
+    }
     UINT GetItemState(int index, UINT mask) const {
         return static_cast<UINT>(Send(LVM_GETITEMSTATE, static_cast<WPARAM>(index), static_cast<LPARAM>(mask)));
     }

@@ -22,13 +22,6 @@ constexpr ULONG kAttrLink = 0x00010000;
 constexpr ULONG kAttrShared = 0x00020000;
 constexpr UINT WM_SETMESSAGESTRING_ = 0x0362;
 
-std::vector<int> SelectedRows(const ListView& list) {
-    std::vector<int> rows;
-    for (int row = list.GetNextItem(-1, LVNI_SELECTED); row >= 0; row = list.GetNextItem(row, LVNI_SELECTED))
-        rows.push_back(row);
-    return rows;
-}
-
 // Copies text into a display-info buffer: at most size - 1 characters, always terminated.
 void CopyToBuffer(const std::string& text, char* buffer, int size) {
     if (!buffer || size < 1)
@@ -440,7 +433,7 @@ bool CNoxShellListCtrl::DeleteSelected() {
     if (!hwnd())
         return false;
     std::vector<std::string> paths;
-    for (int row : SelectedRows(List()))
+    for (int row : List().GetSelectedRows())
         if (const ShellListItem* item = ItemOfRow(row)) {
             // Rows without a path cannot be deleted this way; the others still are.
             std::string path = PathOfItem(*item);
@@ -463,7 +456,7 @@ bool CNoxShellListCtrl::DeleteSelected() {
 void CNoxShellListCtrl::ShowSelectedProperties() {
     if (!hwnd())
         return;
-    for (int row : SelectedRows(List())) {
+    for (int row : List().GetSelectedRows()) {
         const ShellListItem* item = ItemOfRow(row);
         if (!item)
             continue;

@@ -1,6 +1,7 @@
 // CNoxShellListCtrl: the listed folder, filling it through the shell under the filter, and refreshing it.
 #include "shell/shell_list.h"
 
+#include "framework/handles.h"
 #include "shell/list_filter.h"
 #include "shell/list_matches.h"
 
@@ -50,10 +51,8 @@ void CNoxShellListCtrl::ReleaseCurrentFolder() {
 }
 
 bool CNoxShellListCtrl::FillWithWaitCursor() {
-    HCURSOR previous = SetCursor(LoadCursorA(nullptr, IDC_WAIT));
-    const bool filled = Fill();
-    SetCursor(previous);
-    return filled;
+    const WaitCursor wait;
+    return Fill();
 }
 
 bool CNoxShellListCtrl::AttachDetailsSource(IShellFolder* folder) {

@@ -1,6 +1,7 @@
 // CShellTreeCtrl: the root, lazy filling of folder nodes, refresh as a difference, display attributes, settings.
 #include "shell/shell_tree.h"
 
+#include "framework/handles.h"
 #include "shell/shell_compare.h"
 #include "shell/system_image_list.h"
 
@@ -21,17 +22,6 @@ constexpr ULONG kAttrLink = 0x00010000;
 constexpr COLORREF kCompressedColor = 0xFF0000;
 constexpr UINT kOverlayShared = INDEXTOOVERLAYMASK(1);
 constexpr UINT kOverlayLink = INDEXTOOVERLAYMASK(2);
-
-class WaitCursor {
-public:
-    WaitCursor() : previous_(SetCursor(LoadCursor(nullptr, IDC_WAIT))) {}
-    ~WaitCursor() { SetCursor(previous_); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-private:
-    HCURSOR previous_;
-};
 
 // Tree order of two nodes' records; the folder is the sort's parameter.
 int CALLBACK CompareNodes(LPARAM first, LPARAM second, LPARAM folder) {

@@ -21,16 +21,6 @@ constexpr int kTipAutoPopMs = 10000;
 // Wide characters a tooltip text may have, its terminator included.
 constexpr size_t kWideTipChars = 511;
 
-std::vector<int> SelectedItems(const ListView& list) {
-    std::vector<int> items;
-    for (int i = list.GetNextItem(-1, LVNI_SELECTED); i >= 0; i = list.GetNextItem(i, LVNI_SELECTED)) {
-        if (!items.empty() && i <= items.back())
-            break;
-        items.push_back(i);
-    }
-    return items;
-}
-
 } // namespace
 
 // --- Keys ---
@@ -66,7 +56,7 @@ void CUIODListCtrl::OnKeyContextMenu() {
 }
 
 void CUIODListCtrl::OnKeyDelete() {
-    const std::vector<int> selected = SelectedItems(List());
+    const std::vector<int> selected = List().GetSelectedRows();
     if (selected.empty())
         return;
     // Every selected row is asked afresh, so a mark left by an earlier refused delete does not count.
@@ -97,7 +87,7 @@ void CUIODListCtrl::OnKeyDelete() {
 }
 
 void CUIODListCtrl::OnKeyProperties() {
-    for (int item : SelectedItems(List()))
+    for (int item : List().GetSelectedRows())
         ShowItemProperties(item);
 }
 

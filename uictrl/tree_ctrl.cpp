@@ -1,6 +1,7 @@
 // CUITreeCtrl: node rows and the translation of node values, selection reports, keys, custom draw and the node menu.
 #include "uictrl/tree_ctrl.h"
 
+#include "framework/handles.h"
 #include "framework/menu.h"
 #include "uictrl/gdi_row_font.h"
 
@@ -8,18 +9,6 @@
 #include <string>
 
 namespace {
-
-// Shows the wait cursor while it lives.
-class WaitCursor {
-public:
-    WaitCursor() : previous_(SetCursor(LoadCursor(nullptr, IDC_WAIT))) {}
-    ~WaitCursor() { SetCursor(previous_); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-private:
-    HCURSOR previous_;
-};
 
 // Sorting with caller values: the comparer and its parameter, for the trampoline.
 struct SortContext {
