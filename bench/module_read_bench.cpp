@@ -3,10 +3,10 @@
 // read by the PE reader). Prints modules opened, groups and images read and the wall time of each pass.
 //   module_read_bench.exe FOLDER [ROUNDS]
 #include "icons/module_resources.h"
+#include "icons/source_types.h"
 
 #include <windows.h>
 
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -16,14 +16,10 @@
 
 namespace {
 
+// A module of the kinds the programs read (not an icon file).
 bool IsModuleName(const std::string& name) {
-    const size_t dot = name.rfind('.');
-    if (dot == std::string::npos)
-        return false;
-    std::string extension = name.substr(dot + 1);
-    for (char& c : extension)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return extension == "exe" || extension == "dll" || extension == "ocx" || extension == "scr";
+    const std::string_view extension = FileNameExtension(name);
+    return IsSourceExtension(extension) && !IsIconFileExtension(extension);
 }
 
 void CollectModules(const std::string& folder, int depth, std::vector<std::string>& out) {

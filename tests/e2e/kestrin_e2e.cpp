@@ -36,13 +36,13 @@ constexpr int kBrowseEditId = 14148;
 
 using e2e::Check;
 using e2e::FindTreeItem;
-using e2e::ListFiles;
 using e2e::Log;
 using e2e::RemoteBuffer;
 using e2e::Screenshot;
 using e2e::WaitFor;
 using wintest::FileExists;
 using wintest::ItemText;
+using wintest::ListFiles;
 using wintest::PressButton;
 
 struct Instance {

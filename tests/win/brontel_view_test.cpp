@@ -750,12 +750,7 @@ TEST_F(BrontelViewTest, PictureOfARealModule) {
     }
     RedrawWindow(frame_->hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     PumpPending();
-    RECT client{};
-    GetClientRect(frame_->hwnd(), &client);
-    MapWindowPoints(frame_->hwnd(), nullptr, reinterpret_cast<POINT*>(&client), 2);
-    HDC screen = GetDC(nullptr);
-    const wintest::Picture picture = wintest::CapturePixels(screen, client);
-    ReleaseDC(nullptr, screen);
+    const wintest::Picture picture = wintest::CaptureClientArea(frame_->hwnd());
     ASSERT_GT(picture.width, 0);
     // Beside the test program: the save dialogs of the other tests move the current folder.
     char program[MAX_PATH] = {};

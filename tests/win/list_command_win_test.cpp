@@ -124,16 +124,7 @@ TEST_F(ListWinTest, FolderLinkBackUpThePathIsNotEntered) {
 }
 
 std::vector<std::string> FolderNames(const std::string& folder) {
-    std::vector<std::string> names;
-    WIN32_FIND_DATAA data;
-    HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE)
-        return names;
-    do {
-        if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-            names.push_back(data.cFileName);
-    } while (FindNextFileA(find, &data));
-    FindClose(find);
+    std::vector<std::string> names = wintest::ListFiles(folder + "\\", "*");
     std::sort(names.begin(), names.end());
     return names;
 }

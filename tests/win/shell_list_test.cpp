@@ -602,12 +602,7 @@ TEST_F(ShellListTest, PictureOfTheListInReportView) {
     RedrawWindow(list->hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     wintest::PumpPending();
 
-    RECT area{};
-    GetClientRect(list->hwnd(), &area);
-    MapWindowPoints(list->hwnd(), nullptr, reinterpret_cast<POINT*>(&area), 2);
-    HDC screen = GetDC(nullptr);
-    const wintest::Picture picture = wintest::CapturePixels(screen, area);
-    ReleaseDC(nullptr, screen);
+    const wintest::Picture picture = wintest::CaptureClientArea(list->hwnd());
     ASSERT_GT(picture.width, 0);
     EXPECT_TRUE(wintest::SaveBmp(picture, "shell_list.bmp"));
     EXPECT_EQ(LVS_REPORT, static_cast<DWORD>(GetWindowLongPtrA(list->hwnd(), GWL_STYLE) & LVS_TYPEMASK));

@@ -524,12 +524,7 @@ TEST_F(ShellTreeTest, PictureOfTheTreeExpandedToAFixtureFolder) {
     RedrawWindow(s_frame->hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     wintest::PumpPending();
 
-    RECT area{};
-    GetClientRect(tree->hwnd(), &area);
-    MapWindowPoints(tree->hwnd(), nullptr, reinterpret_cast<POINT*>(&area), 2);
-    HDC screen = GetDC(nullptr);
-    const wintest::Picture picture = wintest::CapturePixels(screen, area);
-    ReleaseDC(nullptr, screen);
+    const wintest::Picture picture = wintest::CaptureClientArea(tree->hwnd());
     ASSERT_GT(picture.width, 0);
     EXPECT_TRUE(wintest::SaveBmp(picture, "shell_tree.bmp"));
 

@@ -198,20 +198,6 @@ void PressKey(WORD vk) {
     Send(KeyInput(vk, true));
 }
 
-std::vector<std::string> ListFiles(const std::string& folder, const char* pattern) {
-    std::vector<std::string> names;
-    WIN32_FIND_DATAA data;
-    HANDLE find = FindFirstFileA((folder + pattern).c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE)
-        return names;
-    do {
-        if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-            names.push_back(data.cFileName);
-    } while (FindNextFileA(find, &data));
-    FindClose(find);
-    return names;
-}
-
 std::string CacheFolder(DWORD processId) {
     return wintest::TempFolder() + "KestrinTemp\\" + std::to_string(processId) + "\\";
 }
@@ -225,7 +211,7 @@ size_t CountCachedIcons(const std::string& folder) {
     do {
         const std::string name = data.cFileName;
         if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && name != "." && name != "..")
-            count += ListFiles(folder + name + "\\", "*.ico").size();
+            count += wintest::ListFiles(folder + name + "\\", "*.ico").size();
     } while (FindNextFileA(find, &data));
     FindClose(find);
     return count;

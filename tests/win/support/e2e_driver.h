@@ -8,7 +8,6 @@
 #include <cstddef>
 #include <functional>
 #include <string>
-#include <vector>
 
 namespace e2e {
 
@@ -68,8 +67,6 @@ void Click(HWND frame, HWND window, POINT client, bool control = false, Button b
 // A real key press and release.
 void PressKey(WORD vk);
 
-// Files (not folders) of a folder matching a pattern.
-std::vector<std::string> ListFiles(const std::string& folder, const char* pattern);
 // A process's temporary icon folder (KestrinTemp\<pid>\ under the temporary folder), and the icon files in its
 // numbered subfolders.
 std::string CacheFolder(DWORD processId);

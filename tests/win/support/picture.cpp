@@ -46,6 +46,16 @@ Picture CapturePixels(HDC dc, const RECT& area) {
     return picture;
 }
 
+Picture CaptureClientArea(HWND window) {
+    RECT area{};
+    GetClientRect(window, &area);
+    MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&area), 2);
+    HDC screen = GetDC(nullptr);
+    Picture picture = CapturePixels(screen, area);
+    ReleaseDC(nullptr, screen);
+    return picture;
+}
+
 bool SaveBmp(const Picture& picture, const std::string& path) {
     const uint32_t rowBytes = (static_cast<uint32_t>(picture.width) * 3 + 3) & ~3u;
     const uint32_t imageBytes = rowBytes * static_cast<uint32_t>(picture.height);

@@ -21,6 +21,8 @@ struct Picture {
 // The pixels of an area of a device context (logical coordinates): a window's client DC, a memory DC, or the
 // screen's (GetDC(nullptr)). Empty when they cannot be read.
 Picture CapturePixels(HDC dc, const RECT& area);
+// A window's client area as the screen shows it (what lies on top of the window included).
+Picture CaptureClientArea(HWND window);
 
 // Writes the picture as a 24-bit BMP file.
 bool SaveBmp(const Picture& picture, const std::string& path);

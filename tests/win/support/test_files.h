@@ -1,8 +1,9 @@
-// Files and folders in the Windows tests: existence, fixture files, deleting a tree, and scratch folders under the
-// temporary folder.
+// Files and folders in the Windows tests: existence, listing, fixture files, deleting a tree, and scratch folders under
+// the temporary folder.
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace wintest {
 
@@ -16,6 +17,10 @@ bool CopyFixture(const char* name, const std::string& to);
 // A file (not a folder) is there; a folder is there.
 bool FileExists(const std::string& path);
 bool FolderExists(const std::string& path);
+
+// The names of the files (not folders) of a folder, given with its trailing backslash, that match a pattern; in the
+// order the folder lists them.
+std::vector<std::string> ListFiles(const std::string& folder, const char* pattern);
 
 // Deletes a folder with everything below it; folder links below it are removed, never followed. A trailing
 // backslash is allowed.
