@@ -25,11 +25,11 @@ namespace {
 
 using e2e::Button;
 using e2e::Check;
-using e2e::FindTreeItem;
 using e2e::Log;
 using e2e::RemoteBuffer;
 using e2e::Screenshot;
 using e2e::WaitFor;
+using e2e::WaitGone;
 
 constexpr char kCaption[] = "Brontel";
 constexpr int kPaneFirst = 0xE900;
@@ -222,10 +222,6 @@ HWND WaitWindow(const char* caption, const char* className = wintest::kDialogCla
     return found;
 }
 
-bool WaitGone(HWND window, DWORD timeoutMs = 15000) {
-    return WaitFor([window] { return !IsWindow(window) || !IsWindowVisible(window); }, timeoutMs);
-}
-
 // Runs an export command: types typedPath into the save dialog and accepts it. False when no dialog came or it
 // did not close (then it is cancelled).
 bool Export(const std::function<void()>& open, const std::string& typedPath, const char* screenshot = nullptr) {
@@ -292,44 +288,14 @@ bool KestrinEnabled(const KestrinWindows& kestrin, UINT command) {
 }
 
 std::string KestrinPane(const KestrinWindows& kestrin, int pane) {
-    RemoteBuffer buffer(g_kestrin.hProcess, 1024);
-    const auto length = LOWORD(SendMessageA(kestrin.status, SB_GETTEXTLENGTHA, static_cast<WPARAM>(pane), 0));
-    if (length >= buffer.size())
-        return {};
-    SendMessageA(kestrin.status, SB_GETTEXTA, static_cast<WPARAM>(pane), buffer.address());
-    std::string text(length + 1, '\0');
-    buffer.Read(text.data(), text.size());
-    text.resize(length);
-    return text;
+    return e2e::StatusPaneText(g_kestrin.hProcess, kestrin.status, pane);
 }
 
 // Drops Kestrin's folder tree from its combo, picks "Browse..." and types folder into the browse dialog.
 bool KestrinBrowseTo(const KestrinWindows& kestrin, const std::string& folder) {
-    RECT comboRect{};
-    GetClientRect(kestrin.combo, &comboRect);
-    HWND tree = nullptr;
-    auto shown = [&] {
-        return (tree = wintest::FindThreadWindow(g_kestrin.dwThreadId, {.className = WC_TREEVIEWA})) != nullptr;
-    };
-    // The first click into a window that is not yet active may only activate it.
-    for (int attempt = 0; attempt < 2 && !shown(); ++attempt) {
-        e2e::Click(kestrin.frame, kestrin.combo, {comboRect.right / 2, comboRect.bottom / 2});
-        WaitFor(shown, 3000);
-    }
-    if (!shown())
+    HWND tree = e2e::DropDownTree(kestrin.frame, kestrin.combo, g_kestrin.dwThreadId);
+    if (!tree || !e2e::ClickTreeItem(g_kestrin.hProcess, kestrin.frame, tree, "Browse..."))
         return false;
-    HTREEITEM root = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
-    HTREEITEM item = FindTreeItem(g_kestrin.hProcess, tree, root, "Browse...");
-    if (!item)
-        return false;
-    SendMessageA(tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(item));
-    RemoteBuffer buffer(g_kestrin.hProcess, sizeof(RECT));
-    buffer.Write(&item, sizeof(item));
-    if (!SendMessageA(tree, TVM_GETITEMRECT, TRUE, buffer.address()))
-        return false;
-    RECT rect{};
-    buffer.Read(&rect, sizeof(rect));
-    e2e::Click(kestrin.frame, tree, {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
     HWND browse = nullptr;
     WaitFor([&] { return (browse = wintest::FindThreadWindow(g_kestrin.dwThreadId)) != nullptr; }, 30000);
     if (!browse)

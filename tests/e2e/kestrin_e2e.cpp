@@ -35,11 +35,10 @@ constexpr int kCell = 106;
 constexpr int kBrowseEditId = 14148;
 
 using e2e::Check;
-using e2e::FindTreeItem;
 using e2e::Log;
-using e2e::RemoteBuffer;
 using e2e::Screenshot;
 using e2e::WaitFor;
+using e2e::WaitGone;
 using wintest::FileExists;
 using wintest::ItemText;
 using wintest::ListFiles;
@@ -75,15 +74,7 @@ bool Launch(PROCESS_INFORMATION& process) {
 }
 
 std::string PaneText(int pane) {
-    RemoteBuffer buffer(g_app.process.hProcess, 1024);
-    const auto length = LOWORD(SendMessageA(g_app.status, SB_GETTEXTLENGTHA, static_cast<WPARAM>(pane), 0));
-    if (length >= buffer.size())
-        return {};
-    SendMessageA(g_app.status, SB_GETTEXTA, static_cast<WPARAM>(pane), buffer.address());
-    std::string text(length + 1, '\0');
-    buffer.Read(text.data(), text.size());
-    text.resize(length);
-    return text;
+    return e2e::StatusPaneText(g_app.process.hProcess, g_app.status, pane);
 }
 
 bool Enabled(UINT command) {
@@ -131,10 +122,6 @@ HWND WaitDialog(const char* caption, DWORD timeoutMs = 15000) {
     return found;
 }
 
-bool WaitGone(HWND window, DWORD timeoutMs = 15000) {
-    return WaitFor([window] { return !IsWindow(window) || !IsWindowVisible(window); }, timeoutMs);
-}
-
 // Real mouse input at a point of a window's client area (with Ctrl held when asked).
 void Click(HWND window, POINT client, bool control = false) {
     e2e::Click(g_app.frame, window, client, control);
@@ -148,43 +135,20 @@ POINT CellCenter(uint32_t index) {
             static_cast<LONG>(index / columns) * kCell + kCell / 2};
 }
 
-// The folder tree's pop-up window when it shows (a top-level tree view of the program's user-interface thread).
-HWND FindShownTree() {
-    return wintest::FindThreadWindow(g_app.process.dwThreadId, {.className = WC_TREEVIEWA});
-}
-
 // Opens the drop-down tree from the combo and clicks the item whose label starts with prefix.
 bool PickFolder(const std::string& prefix, const char* screenshot = nullptr) {
-    RECT comboRect{};
-    GetClientRect(g_app.combo, &comboRect);
-    HWND tree = nullptr;
-    auto shown = [&] { return (tree = FindShownTree()) != nullptr; };
-    // The first click into a window that is not yet active may only activate it.
-    for (int attempt = 0; attempt < 2 && !shown(); ++attempt) {
-        Click(g_app.combo, {comboRect.right / 2, comboRect.bottom / 2});
-        WaitFor(shown, 3000);
-    }
-    if (!shown()) {
+    HWND tree = e2e::DropDownTree(g_app.frame, g_app.combo, g_app.process.dwThreadId);
+    if (!tree) {
         Log("the folder tree did not drop down");
         return false;
     }
     Sleep(300);
     if (screenshot)
         Screenshot(screenshot);
-    HTREEITEM root = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
-    HTREEITEM item = FindTreeItem(g_app.process.hProcess, tree, root, prefix);
-    if (!item) {
-        Log("no tree item starts with %s", prefix.c_str());
+    if (!e2e::ClickTreeItem(g_app.process.hProcess, g_app.frame, tree, prefix)) {
+        Log("no tree item starts with %s, or it cannot be clicked", prefix.c_str());
         return false;
     }
-    SendMessageA(tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(item));
-    RemoteBuffer buffer(g_app.process.hProcess, sizeof(RECT));
-    buffer.Write(&item, sizeof(item));
-    if (!SendMessageA(tree, TVM_GETITEMRECT, TRUE, buffer.address()))
-        return false;
-    RECT rect{};
-    buffer.Read(&rect, sizeof(rect));
-    Click(tree, {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
     return true;
 }
 

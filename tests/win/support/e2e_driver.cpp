@@ -4,6 +4,7 @@
 #include "tests/win/support/message_pump.h"
 #include "tests/win/support/picture.h"
 #include "tests/win/support/test_files.h"
+#include "tests/win/support/window_query.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -121,6 +122,51 @@ HTREEITEM FindTreeItem(HANDLE process, HWND tree, HTREEITEM item, const std::str
             return found;
     }
     return nullptr;
+}
+
+HWND DropDownTree(HWND frame, HWND combo, DWORD threadId, DWORD timeoutMs) {
+    RECT comboRect{};
+    GetClientRect(combo, &comboRect);
+    HWND tree = nullptr;
+    auto shown = [&] { return (tree = wintest::FindThreadWindow(threadId, {.className = WC_TREEVIEWA})) != nullptr; };
+    // The first click into a window that is not yet active may only activate it.
+    for (int attempt = 0; attempt < 2 && !shown(); ++attempt) {
+        Click(frame, combo, {comboRect.right / 2, comboRect.bottom / 2});
+        WaitFor(shown, timeoutMs);
+    }
+    return shown() ? tree : nullptr;
+}
+
+bool ClickTreeItem(HANDLE process, HWND frame, HWND tree, const std::string& prefix) {
+    HTREEITEM root = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+    HTREEITEM item = FindTreeItem(process, tree, root, prefix);
+    if (!item)
+        return false;
+    SendMessageA(tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(item));
+    RemoteBuffer buffer(process, sizeof(RECT));
+    buffer.Write(&item, sizeof(item));
+    if (!SendMessageA(tree, TVM_GETITEMRECT, TRUE, buffer.address()))
+        return false;
+    RECT rect{};
+    buffer.Read(&rect, sizeof(rect));
+    Click(frame, tree, {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
+    return true;
+}
+
+std::string StatusPaneText(HANDLE process, HWND status, int pane) {
+    RemoteBuffer buffer(process, 1024);
+    const auto length = LOWORD(SendMessageA(status, SB_GETTEXTLENGTHA, static_cast<WPARAM>(pane), 0));
+    if (length >= buffer.size())
+        return {};
+    SendMessageA(status, SB_GETTEXTA, static_cast<WPARAM>(pane), buffer.address());
+    std::string text(length + 1, '\0');
+    buffer.Read(text.data(), text.size());
+    text.resize(length);
+    return text;
+}
+
+bool WaitGone(HWND window, DWORD timeoutMs) {
+    return WaitFor([window] { return !IsWindow(window) || !IsWindowVisible(window); }, timeoutMs);
 }
 
 bool Launch(const std::string& exe, PROCESS_INFORMATION& process) {

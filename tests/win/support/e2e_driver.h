@@ -55,6 +55,19 @@ private:
 std::string TreeItemText(HANDLE process, HWND tree, HTREEITEM item);
 HTREEITEM FindTreeItem(HANDLE process, HWND tree, HTREEITEM item, const std::string& prefix);
 
+// Drops down the folder tree of a combo (Kestrin's folder picker) with real clicks and gives the tree once it shows
+// (a tree view of the combo's user-interface thread), or null.
+HWND DropDownTree(HWND frame, HWND combo, DWORD threadId, DWORD timeoutMs = 3000);
+// Clicks the first shown tree item whose text starts with prefix (scrolled into view first); false when there is none
+// or its rectangle cannot be read.
+bool ClickTreeItem(HANDLE process, HWND frame, HWND tree, const std::string& prefix);
+
+// The text of a pane of another process's status bar; empty when it is longer than 1,023 characters.
+std::string StatusPaneText(HANDLE process, HWND status, int pane);
+
+// Waits until the window is gone or hidden.
+bool WaitGone(HWND window, DWORD timeoutMs = 15000);
+
 // Starts exe in its own folder with no arguments.
 bool Launch(const std::string& exe, PROCESS_INFORMATION& process);
 // The last top-level window of the process captioned caption (visible ones only when asked).
