@@ -8,6 +8,8 @@
 // Opens an existing file for reading with no sharing and reads all of it in one exact read. False when the file
 // cannot be opened, is larger than maxBytes, or the read returns fewer bytes than the file holds.
 bool ReadWholeFileExclusive(const char* path, uint64_t maxBytes, std::vector<uint8_t>& bytes);
+// The same, letting other handles read and delete the file meanwhile (the sharing of CopyFileA's source).
+bool ReadWholeFileShared(const char* path, uint64_t maxBytes, std::vector<uint8_t>& bytes);
 
 // A file created for writing with no sharing, replacing any existing file; closed on destruction.
 class FileWriter {

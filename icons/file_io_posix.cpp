@@ -37,6 +37,10 @@ bool ReadWholeFileExclusive(const char* path, uint64_t maxBytes, std::vector<uin
     return ok;
 }
 
+bool ReadWholeFileShared(const char* path, uint64_t maxBytes, std::vector<uint8_t>& bytes) {
+    return ReadWholeFileExclusive(path, maxBytes, bytes);
+}
+
 FileWriter::~FileWriter() {
     Close();
 }

@@ -13,11 +13,13 @@ HANDLE AsHandle(void* handle) {
 
 } // namespace
 
-bool ReadWholeFileExclusive(const char* path, uint64_t maxBytes, std::vector<uint8_t>& bytes) {
+namespace {
+
+bool ReadWholeFile(const char* path, DWORD share, uint64_t maxBytes, std::vector<uint8_t>& bytes) {
     bytes.clear();
     if (path == nullptr)
         return false;
-    HANDLE file = CreateFileA(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = CreateFileA(path, GENERIC_READ, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return false;
     bool ok = false;
@@ -36,6 +38,16 @@ bool ReadWholeFileExclusive(const char* path, uint64_t maxBytes, std::vector<uin
     if (!ok)
         bytes.clear();
     return ok;
+}
+
+} // namespace
+
+bool ReadWholeFileExclusive(const char* path, uint64_t maxBytes, std::vector<uint8_t>& bytes) {
+    return ReadWholeFile(path, 0, maxBytes, bytes);
+}
+
+bool ReadWholeFileShared(const char* path, uint64_t maxBytes, std::vector<uint8_t>& bytes) {
+    return ReadWholeFile(path, FILE_SHARE_READ | FILE_SHARE_DELETE, maxBytes, bytes);
 }
 
 FileWriter::~FileWriter() {

@@ -2,10 +2,10 @@
 #include "kestrin/search_library.h"
 
 #include "framework/string_format.h"
+#include "icons/file_io.h"
 #include "icons/temp_cache.h"
 #include "kestrin/search_engine.h"
 
-#include <new>
 #include <string>
 #include <vector>
 
@@ -19,27 +19,8 @@ constexpr DWORD kMaxLibraryIconBytes = 64u << 20;
 // and allocating new ones costs milliseconds a file, rewriting them almost nothing. False on any failure.
 bool CopyIconFile(const std::string& from, const std::string& to) {
     std::vector<uint8_t> bytes;
-    {
-        HANDLE source = CreateFileA(from.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
-                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (source == INVALID_HANDLE_VALUE)
-            return false;
-        DWORD sizeHigh = 0;
-        const DWORD size = GetFileSize(source, &sizeHigh);
-        bool ok = size != INVALID_FILE_SIZE && sizeHigh == 0 && size <= kMaxLibraryIconBytes;
-        if (ok) {
-            try {
-                bytes.resize(size);
-            } catch (const std::bad_alloc&) {
-                ok = false;
-            }
-        }
-        DWORD read = 0;
-        ok = ok && (size == 0 || (ReadFile(source, bytes.data(), size, &read, nullptr) && read == size));
-        CloseHandle(source);
-        if (!ok)
-            return false;
-    }
+    if (!ReadWholeFileShared(from.c_str(), kMaxLibraryIconBytes, bytes))
+        return false;
     HANDLE target = CreateFileA(to.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (target == INVALID_HANDLE_VALUE)
         return false;
